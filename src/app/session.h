@@ -1,0 +1,83 @@
+// The process-wide values of the running program and its signed-in session. Members keep the names
+// the rest of the suite knows them by. One Session lives in the application context; code receives
+// it explicitly, so a test builds its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qrv {
+
+// An ordered list of SQL text lines that an executor runs as one batch.
+using StatementBuffer = std::vector<std::string>;
+
+struct Session {
+  // Program identity.
+  std::string gSuite = "QUORVEL";
+  std::string gModCode = "TSH";
+  std::string gEXEPath;   // program folder, with a trailing separator
+  std::string gEXEName;   // program file name
+  std::string gEXETitle;  // display title
+  std::string gVersion = "0.0.0";
+  std::string gSystemVersion;  // the version the register expects
+  std::string gTempPath, gSQLPath, gLogPath, gPDFPath;
+
+  // Machine identity.
+  std::string gMACAddress, gPCName, gWindowsUser, gIPAddress;
+
+  // Connection settings from the machine configuration file.
+  std::string gCmnConnector = "SQLOLEDB.1", gCmnHost, gCmnUser, gCmnPswd, gCmnDBName, gCmnOnAzure = "N";
+  std::string gLocConnector = "SQLOLEDB.1", gLocHost, gLocUser, gLocPswd, gLocDBName, gLocOnAzure = "N";
+  std::string gTillDBName;
+  std::string gSvrCatCode;
+  std::string gBDActive = "N", gBDDeviceCode;
+  std::string gSessionKEY = "Default";
+  // ODBC driver for SQL Server connections (machine configuration, section ODBC, key Driver).
+  std::string gODBCDriver = "FreeTDS";
+
+  // Main database settings from the sign-in.
+  int gDBaseRecID = 0;
+  std::string gDBDisplayName, gDBConnector = "SQLOLEDB.1", gDBHost, gDBDBase, gDBUser, gDBPswd,
+      gDBOnAzure = "N", gDBSPID;
+
+  // User, company and branch.
+  std::string gUserCode, gUserPswd, gUserName, gUserGroup;
+  std::string gCO, gCOName;
+  std::string gBranch, gBRName, gBRCategory, gBRStatusBarColor;
+  std::string gCmbCO, gCmbBranch;
+  std::string gStkBranch, gDebBranch;
+  int gAP = 0;
+  std::string gAPFrom, gAPTo;
+
+  // Sign-in values from the command line.
+  std::string gCmdUserCode, gCmdPassword, gCmdDBRecID, gCmdCompany, gCmdBranch;
+
+  // Exchange fields; index 0 is gSParam1.
+  std::array<std::string, 15> gSParam{};
+  std::array<std::int32_t, 12> gIParam{};
+  std::array<double, 12> gDParam{};
+  std::array<bool, 6> gBParam{};
+
+  // Error texts.
+  std::string gErrorMsg, gErrorComment, gErrorLogMsg;
+
+  // Status bar message slots 1 to 6 (index 0 is slot 1).
+  std::array<std::string, 6> gStatusType{};
+  std::array<std::string, 6> gStatusMsg{};
+
+  // Shared objects.
+  StatementBuffer gSQL;   // buffer number 1
+  StatementBuffer gSQL2;  // any other buffer number
+  int gFormCount = 0;
+  std::string gSTitle;
+  std::vector<std::string> gWinProcs;
+  std::vector<std::string> gVisProgs;
+  std::string gImageStream;
+
+  // The buffer an executor takes for a buffer number: 1 is gSQL, any other number gSQL2.
+  StatementBuffer& buffer(int number) { return number == 1 ? gSQL : gSQL2; }
+};
+
+}  // namespace qrv

@@ -1,0 +1,45 @@
+#include "platform/sql/connection.h"
+
+#include <cctype>
+
+#include "platform/sql/odbc/odbc_connection.h"
+#include "platform/sql/sqlite/sqlite_connection.h"
+
+namespace qrv::sql {
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int ResultSet::columnIndex(std::string_view name) const {
+  for (int i = 0; i < columnCount(); ++i)
+    if (equalsNoCase(columnName(i), name)) return i;
+  return -1;
+}
+
+int ResultSet::requireColumn(std::string_view name) const {
+  int i = columnIndex(name);
+  if (i < 0) throw SqlError("Field '" + std::string(name) + "' not found");
+  return i;
+}
+
+std::string ResultSet::text(std::string_view name) const { return text(requireColumn(name)); }
+std::int64_t ResultSet::integer(std::string_view name) const { return integer(requireColumn(name)); }
+double ResultSet::real(std::string_view name) const { return real(requireColumn(name)); }
+bool ResultSet::isNull(std::string_view name) const { return isNull(requireColumn(name)); }
+
+bool isEmbeddedProvider(std::string_view provider) { return equalsNoCase(provider, "SQLite"); }
+
+std::unique_ptr<Connection> openConnection(const ConnectionTarget& target, const ConnectionOptions& options) {
+  if (isEmbeddedProvider(target.provider)) return openSqliteConnection(target, options);
+  return openOdbcConnection(target, options);
+}
+
+}  // namespace qrv::sql

@@ -1,0 +1,124 @@
+// The SQL Server client the program talks through. The program speaks T-SQL as text; a backend
+// either passes that text to a real SQL Server (ODBC) or translates it for the embedded SQLite
+// database. Everything above this header is backend-neutral.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace qrv::sql {
+
+// A database failure. `what()` is the database's own message, as a user would see it.
+class SqlError : public std::runtime_error {
+ public:
+  explicit SqlError(const std::string& message, bool connectionLost = false)
+      : std::runtime_error(message), connectionLost_(connectionLost) {}
+  // True when the failure was the connection dropping (the lost-connection rule keys on it).
+  bool connectionLost() const { return connectionLost_; }
+
+ private:
+  bool connectionLost_;
+};
+
+// A value bound to a named parameter.
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+// Named parameters, written `:Name` in the statement text. The name is given without the colon and
+// matched without regard to case; a name may occur several times in one statement.
+using Params = std::vector<std::pair<std::string, Value>>;
+
+// A forward-only result set. Columns are numbered from 0. Date and time columns read as text in
+// the program's formats: "yyyy/mm/dd HH:MM:SS" (datetime), "yyyy/mm/dd" (date), "HH:MM:SS" (time).
+class ResultSet {
+ public:
+  virtual ~ResultSet() = default;
+
+  // Moves to the next row; false when there is none. Must be called before the first row is read.
+  virtual bool next() = 0;
+
+  virtual int columnCount() const = 0;
+  virtual std::string columnName(int column) const = 0;
+  // Index of the column with that name, compared without regard to case; -1 when there is none.
+  int columnIndex(std::string_view name) const;
+
+  virtual bool isNull(int column) const = 0;
+  // NULL reads as "" / 0 / 0.0. A text that is no number reads as 0.
+  virtual std::string text(int column) const = 0;
+  virtual std::int64_t integer(int column) const = 0;
+  virtual double real(int column) const = 0;
+
+  // Conveniences by column name; a missing name throws SqlError naming the column.
+  std::string text(std::string_view name) const;
+  std::int64_t integer(std::string_view name) const;
+  double real(std::string_view name) const;
+  bool isNull(std::string_view name) const;
+
+ private:
+  int requireColumn(std::string_view name) const;
+};
+
+// How a connection behaves, from the connection options of the data modules.
+struct ConnectionOptions {
+  // Reconnect and execute again when the connection drops while a statement executes; reconnect and
+  // fail when it drops while a result set opens; otherwise fail.
+  bool autoReconnect = false;
+  // Pooling is accepted for the record; the backends open one physical connection each.
+  bool pooling = false;
+  // Seconds to wait for a connection; 0 waits without limit.
+  int connectTimeoutSeconds = 0;
+  // ODBC driver name used for SQL Server ("FreeTDS" unless the machine configuration names another).
+  std::string odbcDriver = "FreeTDS";
+  // TCP port of the SQL Server.
+  int port = 1433;
+  // Embedded backend only: the clock that current_timestamp reads. Empty means the local clock.
+  std::function<std::string()> embeddedNow;
+};
+
+// The values of a connection text.
+struct ConnectionTarget {
+  std::string provider;  // "SQLite" selects the embedded backend; anything else SQL Server via ODBC
+  std::string server;
+  std::string database;  // for SQLite, the path of the database file (created when missing)
+  std::string user;
+  std::string password;
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  virtual bool isOpen() const = 0;
+  virtual void close() = 0;
+
+  // Transactions. Without begin(), every statement commits on its own.
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool inTransaction() const = 0;
+
+  // Runs a batch of one or more statements and discards any rows. Throws SqlError.
+  virtual void execute(std::string_view batch, const Params& params = {}) = 0;
+
+  // Opens a query. Several result sets may be open on one connection at once. Throws SqlError.
+  virtual std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params = {}) = 0;
+
+  // The backend's name, "SQLite" or "ODBC".
+  virtual std::string backendName() const = 0;
+};
+
+// Opens a connection; throws SqlError with the backend's message when that fails.
+std::unique_ptr<Connection> openConnection(const ConnectionTarget& target,
+                                           const ConnectionOptions& options = {});
+
+// True when the provider name selects the embedded backend.
+bool isEmbeddedProvider(std::string_view provider);
+
+}  // namespace qrv::sql
