@@ -1,0 +1,80 @@
+// The data modules: each holds one named connection of the program and knows how to open it, how
+// to run a statement buffer on it and where a failed batch is written.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+#include "common/dialog_port.h"
+#include "platform/sql/connection.h"
+
+namespace qrv {
+
+// A connection that could not be opened. The text follows the module's failure format.
+class ConnectError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Unit names that appear in failure texts and error windows.
+inline constexpr const char* kCommonUnit = "dmCommon";
+inline constexpr const char* kMainUnit = "dmQuorvel";
+inline constexpr const char* kTillUnit = "dmTill";
+inline constexpr const char* kConfigUnit = "dmConfig";
+// The unit of the statement objects themselves.
+inline constexpr const char* kQueryUnit = "Uni";
+
+// "Provider Name=...;Server=...;Database=...;User ID=...;Password=...;Login Prompt=False;Connect
+// Timeout=0;" with every value quoted when it needs to be. The provider is written as "SQL Server"
+// unless it names the embedded database; the Azure flag is accepted and not used.
+std::string sfg_BuildUNIConnectionStr(const std::string& provider, const std::string& server,
+                                      const std::string& database, const std::string& user,
+                                      const std::string& password, const std::string& onAzure);
+
+// Common ground of the four connection-holding modules.
+class DataModule {
+ public:
+  DataModule(Session& session, DialogPort& dialogs, std::string connectionName, std::string unit);
+  virtual ~DataModule();
+
+  const std::string& connectionName() const { return connectionName_; }
+  const std::string& unitName() const { return unit_; }
+  bool connected() const;
+  // The open connection; throws sql::SqlError "Not connected" when there is none.
+  sql::Connection& connection();
+  // Opens a read on this module's connection (the borrowed statement objects of the suite).
+  std::unique_ptr<sql::ResultSet> query(std::string_view sql, const sql::Params& params = {});
+
+  // Text of the last connection opened (for the system information window and tests).
+  const std::string& connectionText() const { return connectionText_; }
+
+ protected:
+  // Closes, builds the connection text, sets options and connects. On failure throws ConnectError
+  // with `format` filled by unit, database and the underlying message.
+  bool open(const std::string& provider, const std::string& server, const std::string& database,
+            const std::string& user, const std::string& password, const std::string& onAzure,
+            const sql::ConnectionOptions& options, const char* format);
+  void closeConnection();
+
+  // Runs one buffer as one batch. `transactional`: inside a transaction that is rolled back on
+  // failure. The failed batch goes to `errorFile` (over earlier content). Returns false on failure
+  // and leaves the database's message in `failure`.
+  bool runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
+                 const std::string& errorFile, std::string& failure);
+
+  sql::ConnectionOptions baseOptions() const;
+
+  Session& session_;
+  DialogPort& dialogs_;
+
+ private:
+  std::string connectionName_;
+  std::string unit_;
+  std::string connectionText_;
+  std::unique_ptr<sql::Connection> connection_;
+};
+
+}  // namespace qrv

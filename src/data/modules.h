@@ -1,0 +1,59 @@
+// The four data modules of the program and their executors.
+#pragma once
+
+#include <string>
+
+#include "data/data_module.h"
+
+namespace qrv {
+
+struct AppContext;
+
+// The suite's common catalogue (connection QuorvelCommon), from section Common of the machine
+// configuration file.
+class TcData : public DataModule {
+ public:
+  TcData(Session& s, DialogPort& d) : DataModule(s, d, "QuorvelCommon", kCommonUnit) {}
+  bool ConnectDB_Common();
+  void CloseDB_Common();
+  void Close_Query_Common() {}
+  // Always buffer 1, in a transaction; an empty buffer is sent as an empty batch.
+  bool cmn_ExecSQL();
+};
+
+// The main company database (connection Quorvel), from the database list row chosen at sign-in.
+class TgData : public DataModule {
+ public:
+  TgData(Session& s, DialogPort& d) : DataModule(s, d, "Quorvel", kMainUnit) {}
+  bool ConnectDB_QRV(const std::string& provider, const std::string& server, const std::string& database,
+                     const std::string& user, const std::string& password, const std::string& onAzure);
+  void CloseDB_QRV() { closeConnection(); }
+  void Disconnect_QRV() { closeConnection(); }
+  void Close_Query_QRV() {}
+  bool qrv_ExecSQL(int buffer);
+  bool qrv_ExecSQL_NoTrans(int buffer);
+  // The server process id of the main connection, as text. A failure is shown and rethrown.
+  std::string QRV_GetSPID(AppContext& ctx);
+};
+
+// The workstation's till database (connection QuorvelTILL), from section Local.
+class TtData : public DataModule {
+ public:
+  TtData(Session& s, DialogPort& d) : DataModule(s, d, "QuorvelTILL", kTillUnit) {}
+  bool ConnectDB_TIL();
+  void Disconnect_TIL() { closeConnection(); }
+  void CloseDB_TIL() { closeConnection(); }
+  bool til_ExecSQL(int buffer);
+};
+
+// The configuration database of the installation register (connection ConfigDB).
+class TcfgData : public DataModule {
+ public:
+  TcfgData(Session& s, DialogPort& d) : DataModule(s, d, "ConfigDB", kConfigUnit) {}
+  bool ConnectDB_CFG(const std::string& provider, const std::string& server, const std::string& database,
+                     const std::string& user, const std::string& password, const std::string& onAzure);
+  void CloseDB_CFG() { closeConnection(); }
+  bool cfg_ExecSQL(int buffer);
+};
+
+}  // namespace qrv
