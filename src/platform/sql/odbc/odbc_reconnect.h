@@ -1,0 +1,31 @@
+// What to do when a connection drops: which driver states mean the link is gone, and the
+// lost-connection rule that decides between failing and reconnecting.
+#pragma once
+
+#include <string_view>
+
+namespace qrv::sql::odbc {
+
+// True for the SQLSTATEs of a broken link: communication failure (08S01), connection not open
+// (08003), connection failed during the transaction (08007), connection timeout (HYT01).
+bool isConnectionLostState(std::string_view sqlState);
+
+// The work that was under way when the link broke.
+enum class Activity {
+  Executing,  // running a statement or batch
+  Opening,    // opening a result set
+  Other,      // reading, committing, rolling back, starting a transaction, connecting
+};
+
+enum class LostConnectionAction {
+  Fail,               // leave the connection as it is and fail
+  ReconnectAndFail,   // reconnect, then fail (the caller sees the error)
+  ReconnectAndRetry,  // reconnect and run the statement again
+};
+
+// autoReconnect: the connection's option. workInOpenTransaction: earlier statements of a
+// transaction had run when the link broke; the server dropped them with the link, so running the
+// statement again would apply it without them, and the statement fails instead.
+LostConnectionAction onLostConnection(bool autoReconnect, Activity activity, bool workInOpenTransaction);
+
+}  // namespace qrv::sql::odbc
