@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "security/access_list.h"
+#include "security/parameter_list.h"
+
 namespace qrv {
 
 // An ordered list of SQL text lines that an executor runs as one batch.
@@ -75,6 +78,28 @@ struct Session {
   std::vector<std::string> gWinProcs;
   std::vector<std::string> gVisProgs;
   std::string gImageStream;
+
+  // Parameters and VAT rates of the last load, with the company and branch it was for.
+  ParameterList gParameters;
+  std::vector<TVatRate> gVatRates;
+  std::string par_CO, par_Branch;
+  // Values by family and number for code that reads parameters by position; a load writes them
+  // and never clears them.
+  LegacyParamArray gParam_CO, gParam_Branch, gParam_CRD, gParam_STK, gParam_DEB, gParam_POS, gParam_PUR,
+      gParam_REP, gParam_GSM, gParam_UTL, gParam_GLG, gParam_COF, gParam_SYS, gParam_TIL, gParam_VIP;
+
+  // Access rules in force and report access levels of the last load.
+  AccessRuleList gAccessRules;
+  std::vector<TRepAccessRule> gRepAccessRules;
+  // A second built-in user code that, like "SYSTEM", holds every "UTL" rule. Empty: none.
+  std::string gUtilityUserCode;
+
+  // The audit entry being prepared (one at a time): set between saud_InitAuditFields and
+  // saud_Write_Audit.
+  std::string saud_Branch, saud_ModCode, saud_FormCode, saud_Account, saud_StockCode, saud_LinkCode,
+      saud_Description1, saud_FieldName, saud_FieldDesc, saud_OldText, saud_NewText;
+  double saud_OldValue = 0, saud_NewValue = 0;
+  std::string saud_ReturnSQL, saud_ReturnMsg;
 
   // The buffer an executor takes for a buffer number: 1 is gSQL, any other number gSQL2.
   StatementBuffer& buffer(int number) { return number == 1 ? gSQL : gSQL2; }
