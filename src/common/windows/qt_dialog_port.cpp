@@ -1,0 +1,60 @@
+#include "common/windows/qt_dialog_port.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "common/windows/error_window.h"
+#include "common/windows/message_window.h"
+#include "common/windows/prompt_window.h"
+
+namespace qrv {
+
+void QtDialogPort::errorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                  QString::fromStdString(text).replace('\r', '\n'), QMessageBox::Ok, parent_);
+  box.exec();
+  processEvents();
+}
+
+void QtDialogPort::errorWindow(const ErrorWindowContent& content) {
+  ErrorWindow window(content, parent_);
+  window.exec();
+  processEvents();
+}
+
+void QtDialogPort::infoWindow(const std::string& text, int ms) {
+  MessageWindow(MessageWindow::Kind::Information, text, ms, parent_).exec();
+  processEvents();
+}
+
+void QtDialogPort::messageWindow(const std::string& text, int ms) {
+  MessageWindow(MessageWindow::Kind::Message, text, ms, parent_).exec();
+  processEvents();
+}
+
+void QtDialogPort::warningWindow(const std::string& text, int ms) {
+  MessageWindow(MessageWindow::Kind::Warning, text, ms, parent_).exec();
+  processEvents();
+}
+
+bool QtDialogPort::questionWindow(const std::string& title, const std::string& text) {
+  PromptWindow window(title, text, parent_);
+  window.exec();
+  processEvents();
+  return window.answer();
+}
+
+void QtDialogPort::setCursor(const std::string& name) {
+  const bool known = name == "RESET" || name == "BUSY" || name == "HAND" || name == "SQL";
+  if (known) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (name == "BUSY") QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (name == "HAND") QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    else if (name == "SQL") QApplication::setOverrideCursor(Qt::BusyCursor);
+  }
+  processEvents();
+}
+
+void QtDialogPort::processEvents() { QApplication::processEvents(); }
+
+}  // namespace qrv

@@ -1,0 +1,29 @@
+// The dialog port on Qt: each operation shows its window modally and then lets pending events run.
+#pragma once
+
+#include "common/dialog_port.h"
+
+class QWidget;
+
+namespace qrv {
+
+class QtDialogPort : public DialogPort {
+ public:
+  // Windows are owned by `parent` while they show (null: top-level).
+  explicit QtDialogPort(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  void errorBox(const std::string& text) override;
+  void errorWindow(const ErrorWindowContent& content) override;
+  void infoWindow(const std::string& text, int closeAfterMs) override;
+  void messageWindow(const std::string& text, int closeAfterMs) override;
+  void warningWindow(const std::string& text, int closeAfterMs) override;
+  bool questionWindow(const std::string& title, const std::string& text) override;
+  void setCursor(const std::string& name) override;
+  void processEvents() override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace qrv
