@@ -1,0 +1,175 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+
+namespace qrv::http {
+namespace {
+
+// The folder of hashed system certificates, searched besides an extra CA file.
+constexpr const char* kSystemCaPath = "/etc/ssl/certs";
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  Response* response;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->response->body.size() + n > t->limit) {
+    t->tooLarge = true;
+    return 0;  // makes libcurl stop with a write error
+  }
+  t->response->body.append(data, n);
+  return n;
+}
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Status lines ("HTTP/1.1 201 Created") start a new header block: an interim 100 Continue or a
+// proxy's reply must not leave its headers behind.
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.substr(0, 5) == "HTTP/") {
+    t->response->headers.clear();
+    t->response->reason.clear();
+    std::string status = trim(line);
+    size_t first = status.find(' ');
+    size_t second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
+    if (second != std::string::npos) t->response->reason = status.substr(second + 1);
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon != std::string_view::npos)
+    t->response->headers.push_back({trim(line.substr(0, colon)), trim(line.substr(colon + 1))});
+  return n;
+}
+
+}  // namespace
+
+struct Client::Impl {
+  CURL* curl = nullptr;
+};
+
+Client::Client() : impl_(std::make_unique<Impl>()) {
+  globalInit();
+  impl_->curl = curl_easy_init();
+}
+
+Client::~Client() {
+  if (impl_->curl) curl_easy_cleanup(impl_->curl);
+}
+
+Result Client::perform(const Request& request) {
+  Result result;
+  CURL* curl = impl_->curl;
+  if (!curl) {
+    result.error = "The HTTP client could not be created";
+    return result;
+  }
+  if (request.method != "GET" && request.method != "POST") {
+    result.error = "Unsupported HTTP method: " + request.method;
+    return result;
+  }
+  // Options of an earlier request must not carry over; the open connection does.
+  curl_easy_reset(curl);
+
+  Transfer transfer{&result.response, request.maxResponseBytes};
+  char errorText[CURL_ERROR_SIZE] = {0};
+  curl_slist* headers = nullptr;
+  for (const auto& h : request.headers) headers = curl_slist_append(headers, (h.name + ": " + h.value).c_str());
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (request.tls12Only)
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+  if (!request.caFile.empty()) {
+    // The extra file joins the system's authorities rather than replacing them.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+    std::error_code ec;
+    if (std::filesystem::is_directory(kSystemCaPath, ec)) curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaPath);
+  }
+  if (!request.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (request.basicAuth) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.basicAuth->user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.basicAuth->password.c_str());
+  }
+  if (request.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+
+  CURLcode code = curl_easy_perform(curl);
+  curl_slist_free_all(headers);
+  if (code == CURLE_OK) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+    result.ok = true;
+  } else if (transfer.tooLarge) {
+    result.error = "The reply is larger than " + std::to_string(request.maxResponseBytes) + " bytes";
+  } else {
+    result.error = curl_easy_strerror(code);
+    if (errorText[0] != '\0') result.error += std::string(": ") + errorText;
+  }
+  // The option points at this stack buffer; it must not outlive the call.
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  return result;
+}
+
+std::string urlEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool isHttpsUrl(std::string_view url) {
+  constexpr std::string_view prefix = "https://";
+  if (url.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace qrv::http
