@@ -40,6 +40,7 @@ std::unique_ptr<sql::ResultSet> DataModule::query(std::string_view text, const s
 sql::ConnectionOptions DataModule::baseOptions() const {
   sql::ConnectionOptions o;
   o.odbcDriver = session_.gODBCDriver;
+  o.embeddedNow = embeddedNow_;
   return o;
 }
 
@@ -52,7 +53,11 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
                       const std::string& user, const std::string& password, const std::string& onAzure,
                       const sql::ConnectionOptions& options, const char* format) {
   closeConnection();
-  connectionText_ = sfg_BuildUNIConnectionStr(provider, server, database, user, password, onAzure);
+  // An embedded database named by a relative path lives in the program folder.
+  std::string location = database;
+  if (sql::isEmbeddedProvider(provider) && !location.empty() && std::filesystem::path(location).is_relative())
+    location = session_.gEXEPath + location;
+  connectionText_ = sfg_BuildUNIConnectionStr(provider, server, location, user, password, onAzure);
   try {
     connection_ = sql::openConnectionText(connectionText_, options);
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // to run a statement buffer on it and where a failed batch is written.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,10 @@ class DataModule {
   // Opens a read on this module's connection (the borrowed statement objects of the suite).
   std::unique_ptr<sql::ResultSet> query(std::string_view sql, const sql::Params& params = {});
 
+  // The clock the embedded database answers current_timestamp from ("yyyy/mm/dd HH:MM:SS"); tests
+  // fix the server's date with it. Takes effect at the next connect.
+  void setEmbeddedClock(std::function<std::string()> now) { embeddedNow_ = std::move(now); }
+
   // Text of the last connection opened (for the system information window and tests).
   const std::string& connectionText() const { return connectionText_; }
 
@@ -75,6 +80,7 @@ class DataModule {
   std::string unit_;
   std::string connectionText_;
   std::unique_ptr<sql::Connection> connection_;
+  std::function<std::string()> embeddedNow_;
 };
 
 }  // namespace qrv
