@@ -49,21 +49,46 @@ TEST(SqlServerConnectionString, HasEveryAttributeQuotedAndFreeTdsSettings) {
             "TDS_Version={7.4};ClientCharset={UTF-8};");
 }
 
-TEST(SqlServerConnectionString, PasswordCannotAddAnAttribute) {
-  ConnectionOptions options;
-  std::string s = sqlServerConnectionString(
-      ConnectionTarget{"SQL Server", "srv", "db", "u", "x};DATABASE={master;y}"}, options);
-  EXPECT_NE(s.find("PWD={x}};DATABASE={master;y}}};"), std::string::npos) << s;
-  // Only the one DATABASE attribute of our own sits outside the braces.
-  std::string outside;
-  int depth = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (depth == 0 && s[i] == '{') depth = 1;
-    else if (depth == 1 && s[i] == '}' && i + 1 < s.size() && s[i + 1] == '}') ++i;
-    else if (depth == 1 && s[i] == '}') depth = 0;
-    else if (depth == 0) outside += s[i];
+// The attribute names a connection string holds outside braces, read the way FreeTDS reads it: a
+// braced value runs to the first "};".
+std::string keysSeenByFreeTds(const std::string& s) {
+  std::string keys;
+  size_t p = 0;
+  while (p < s.size()) {
+    size_t eq = s.find('=', p);
+    if (eq == std::string::npos) break;
+    keys += s.substr(p, eq - p) + ";";
+    size_t end = s[eq + 1] == '{' ? s.find("};", eq + 2) + 2 : s.find(';', eq + 1) + 1;
+    p = end;
   }
-  EXPECT_EQ(outside, "DRIVER=;SERVER=;PORT=;DATABASE=;UID=;PWD=;TDS_Version=;ClientCharset=;");
+  return keys;
+}
+
+TEST(SqlServerConnectionString, ValuesWithSeparatorsAndBracesStayOneValueForFreeTds) {
+  ConnectionOptions options;
+  for (const char* password : {"a;b", "a=b;DATABASE=master", "ends}", "x}}y", "{x}", "}DRIVER={SQLite3}"}) {
+    std::string s = sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "db", "u", password}, options);
+    EXPECT_NE(s.find("PWD={" + std::string(password) + "};"), std::string::npos) << s;
+    EXPECT_EQ(keysSeenByFreeTds(s), "DRIVER;SERVER;PORT;DATABASE;UID;PWD;TDS_Version;ClientCharset;") << s;
+  }
+}
+
+TEST(SqlServerConnectionString, FreeTdsRefusesAValueItWouldSplit) {
+  ConnectionOptions options;
+  try {
+    sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "db", "u", "x};DumpFile={/tmp/f"}, options);
+    FAIL() << "expected SqlError";
+  } catch (const SqlError& e) {
+    EXPECT_STREQ(e.what(), "The password contains \"};\", which the FreeTDS driver cannot take");
+  }
+  EXPECT_THROW(sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "d};b", "u", "p"}, options), SqlError);
+}
+
+TEST(SqlServerConnectionString, OtherDriversGetDoubledBraces) {
+  ConnectionOptions options;
+  options.odbcDriver = "ODBC Driver 18 for SQL Server";
+  std::string s = sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "db", "u", "x};DATABASE={m"}, options);
+  EXPECT_NE(s.find("PWD={x}};DATABASE={m};"), std::string::npos) << s;
 }
 
 TEST(SqlServerConnectionString, OtherDriversGetNoFreeTdsSettings) {

@@ -18,12 +18,17 @@ bool isAllDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-void addAttribute(std::string& out, std::string_view key, std::string_view value) {
-  out.append(key);
-  out += '=';
-  out += braceQuote(value);
-  out += ';';
-}
+struct Writer {
+  bool freeTds;
+  std::string text;
+
+  void add(std::string_view key, std::string_view value, std::string_view what) {
+    text.append(key);
+    text += '=';
+    text += freeTds ? freeTdsBraceQuote(value, what) : braceQuote(value);
+    text += ';';
+  }
+};
 
 }  // namespace
 
@@ -33,6 +38,15 @@ std::string braceQuote(std::string_view value) {
     out += c;
     if (c == '}') out += '}';
   }
+  out += '}';
+  return out;
+}
+
+std::string freeTdsBraceQuote(std::string_view value, std::string_view what) {
+  if (value.find("};") != std::string_view::npos)
+    throw SqlError("The " + std::string(what) + " contains \"};\", which the FreeTDS driver cannot take");
+  std::string out = "{";
+  out.append(value);
   out += '}';
   return out;
 }
@@ -49,18 +63,18 @@ std::string sqlServerConnectionString(const ConnectionTarget& target, const Conn
     }
   }
 
-  std::string out;
-  addAttribute(out, "DRIVER", options.odbcDriver);
-  addAttribute(out, "SERVER", host);
-  if (!namedInstance) addAttribute(out, "PORT", port);
-  addAttribute(out, "DATABASE", target.database);
-  addAttribute(out, "UID", target.user);
-  addAttribute(out, "PWD", target.password);
-  if (isFreeTds(options.odbcDriver)) {
-    addAttribute(out, "TDS_Version", "7.4");
-    addAttribute(out, "ClientCharset", "UTF-8");
+  Writer out{isFreeTds(options.odbcDriver), {}};
+  out.add("DRIVER", options.odbcDriver, "driver name");
+  out.add("SERVER", host, "server name");
+  if (!namedInstance) out.add("PORT", port, "port");
+  out.add("DATABASE", target.database, "database name");
+  out.add("UID", target.user, "user name");
+  out.add("PWD", target.password, "password");
+  if (out.freeTds) {
+    out.add("TDS_Version", "7.4", "TDS version");
+    out.add("ClientCharset", "UTF-8", "client character set");
   }
-  return out;
+  return out.text;
 }
 
 }  // namespace qrv::sql::odbc

@@ -12,7 +12,12 @@ namespace qrv::sql::odbc {
 // value early and add an attribute of its own.
 std::string braceQuote(std::string_view value);
 
-// DRIVER, SERVER, PORT, DATABASE, UID, PWD, each brace-quoted. The server may be written the SQL
+// The FreeTDS driver reads a braced value up to the first "};" and does not undo doubled braces, so
+// its values are braced as they are, and a value holding "};" cannot be passed at all: it would end
+// the value there and let the rest add attributes. Throws SqlError naming `what` in that case.
+std::string freeTdsBraceQuote(std::string_view value, std::string_view what);
+
+// DRIVER, SERVER, PORT, DATABASE, UID, PWD, each brace-quoted the way the driver reads it. The server may be written the SQL
 // Server way: "host,port" names the port, "host\instance" a named instance (whose port the driver
 // finds itself, so no PORT is given). For FreeTDS the TDS version and the UTF-8 client character
 // set are added.
