@@ -1,0 +1,79 @@
+// Small stateless helpers for the program's text conventions: dates as yyyy/mm/dd, times as
+// HH:MM:SS, list entries as code " - " description, and the session's exchange fields.
+//
+// Conversion failures (a time part that is no whole number, a number text that is no number, a
+// date text that is no date) throw std::invalid_argument; the caller's default error handling
+// shows them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "common/clock.h"
+#include "common/dialog_port.h"
+#include "common/text_grid.h"
+
+namespace qrv {
+
+// The text without leading and trailing blanks and control characters.
+std::string trimText(const std::string& s);
+
+// Dates and times.
+
+// The workstation's clock time as HH:MM:SS.
+std::string sfg_Time(const Clock& clock);
+// Checks the shape of a yyyy/mm/dd text (length, separators, year from 2000); on false the reason
+// is in session.gErrorMsg, on true gErrorMsg is empty. Months and days are not checked.
+bool sfg_Validate_DateFormat(Session& session, const std::string& text);
+// Seconds as a duration text HH:MM:SS; more than 99 hours keep all their digits; 0 or less gives
+// "00:00:00".
+std::string sfg_SecToTime(std::int64_t seconds);
+// A duration text H:MM:SS as seconds; an empty text is 0.
+std::int64_t sfg_TimeToSec(const std::string& text);
+// A 17-digit reference yyyymmddHHMMSSmmm from the workstation's clock.
+std::string sfg_GenerateDTReference(const Clock& clock);
+// A yyyy/mm/dd text moved by days (calendar arithmetic), as yyyy/mm/dd.
+std::string addDaysToDateText(const std::string& yyyyMmDd, int days);
+// The compact form of a date text: characters 1-4, 6-7 and the last two (2025/03/07 -> 20250307).
+// The text is not checked.
+std::string dateTextToCompact(const std::string& dateText);
+
+// Text and numbers.
+
+// text with fill prepended up to length characters; a longer text is returned unchanged.
+std::string sfg_PADL(const std::string& text, char fill, int length);
+// The code part of a list entry: the text before the first separator, trimmed; with keepBlanks "N"
+// the blanks inside it are dropped too.
+std::string sfg_StripCode(const std::string& text, char separator, const std::string& keepBlanks);
+// The number a text of digits, "." and "-" stands for; 0 for an empty text or one holding any other
+// character (a blank included).
+double sfg_IsNumeric(const std::string& text);
+
+// Lists. A single-column list is its entries; a multi-column list is rows of column texts.
+
+using ColumnList = std::vector<std::vector<std::string>>;
+
+// The trimmed text in column of the selected row; empty when either is out of range.
+std::string sfg_StripColCode(const ColumnList& list, int selected, int column);
+// The index of the first entry whose code (the entry's code part when strip, else the whole entry)
+// equals code, both trimmed; -1 when none does.
+int sfg_FindComboIndex(const std::string& code, const std::vector<std::string>& list, bool strip);
+// The index of the last row whose text in column, trimmed, equals code, trimmed; 0 when none does,
+// so that "not found" selects the first row.
+int sfg_FindColComboIndex(const std::string& code, const ColumnList& list, int column);
+
+// Screen and session.
+
+// Clears exchange fields: "" all of them, "S" texts, "I" integers, "D" doubles, "B" Booleans; any
+// other kind nothing.
+void sfg_ResetParamFields(Session& session, const std::string& kind);
+// Sets the program's cursor ("RESET", "BUSY", "HAND", "SQL", any letter case; other names leave it)
+// and lets pending events run so that it shows at once.
+void sfg_SetCursor(DialogPort& port, const std::string& name);
+// Empties the grid back to its header rows and one empty data row, plus an empty totals row when
+// totalsRow. The footer is drawn apart from the rows, so footer changes nothing here.
+void sfg_ClearGrid(TextGrid& grid, bool totalsRow, bool footer);
+
+}  // namespace qrv
