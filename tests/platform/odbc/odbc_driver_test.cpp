@@ -84,7 +84,6 @@ TEST_F(OdbcSqliteTest, CommitKeepsAndRollbackUndoes) {
 
   // Autocommit is back on after the transaction: a statement now stands on its own.
   conn_->execute("INSERT INTO T VALUES (3)");
-  EXPECT_EQ(open()->query("SELECT COUNT(*) FROM T")->next(), true);
   auto check = open()->query("SELECT COUNT(*) FROM T");
   ASSERT_TRUE(check->next());
   EXPECT_EQ(check->integer(0), 2);

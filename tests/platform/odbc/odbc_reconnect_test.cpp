@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/sql/connection.h"
+
 namespace qrv::sql::odbc {
 namespace {
 
@@ -47,6 +52,118 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{false, A::Opening, false, L::Fail},
         PolicyCase{false, A::Other, false, L::Fail},
         PolicyCase{false, A::Executing, true, L::Fail}));
+
+}  // namespace
+}  // namespace qrv::sql::odbc
+
+namespace qrv::sql::odbc {
+namespace {
+
+// A connection stand-in: each attempt takes the next outcome from a script ("ok", "lost", "error").
+class ScriptedLink {
+ public:
+  explicit ScriptedLink(std::vector<std::string> outcomes) : outcomes_(std::move(outcomes)) {}
+
+  LostConnectionHooks hooks() {
+    LostConnectionHooks h;
+    h.attempt = [this] {
+      std::string outcome = outcomes_.at(attempts++);
+      if (outcome == "lost") throw SqlError("[FreeTDS][SQL Server]Write to the server failed", true);
+      if (outcome == "error") throw SqlError("[FreeTDS][SQL Server]Invalid object name 'X'.");
+    };
+    h.reconnect = [this](bool transactionSurvives) {
+      ++reconnects;
+      keptTransaction = transactionSurvives;
+      if (reconnectFails) throw SqlError("[FreeTDS][SQL Server]Unable to connect to data source", true);
+    };
+    h.markLost = [this] { markedLost = true; };
+    return h;
+  }
+
+  int attempts = 0;
+  int reconnects = 0;
+  bool keptTransaction = false;
+  bool markedLost = false;
+  bool reconnectFails = false;
+
+ private:
+  std::vector<std::string> outcomes_;
+};
+
+// The message the caller sees, or "" when the call succeeded.
+std::string runRule(ScriptedLink& link, bool autoReconnect, Activity activity, bool work = false) {
+  try {
+    runUnderLostConnectionRule(autoReconnect, activity, work, link.hooks());
+    return "";
+  } catch (const SqlError& e) {
+    EXPECT_TRUE(e.connectionLost()) << e.what();
+    return e.what();
+  }
+}
+
+TEST(LostConnectionRule, StatementRunsAgainOnANewLink) {
+  ScriptedLink link({"lost", "ok"});
+  EXPECT_EQ(runRule(link, true, Activity::Executing), "");
+  EXPECT_EQ(link.attempts, 2);
+  EXPECT_EQ(link.reconnects, 1);
+  EXPECT_TRUE(link.keptTransaction);
+  EXPECT_FALSE(link.markedLost);
+}
+
+TEST(LostConnectionRule, OpeningAResultSetReconnectsAndFails) {
+  ScriptedLink link({"lost"});
+  EXPECT_EQ(runRule(link, true, Activity::Opening), "[FreeTDS][SQL Server]Write to the server failed");
+  EXPECT_EQ(link.attempts, 1);
+  EXPECT_EQ(link.reconnects, 1);
+  EXPECT_FALSE(link.markedLost);
+}
+
+TEST(LostConnectionRule, WithoutAutomaticReconnectTheStatementFails) {
+  for (Activity activity : {Activity::Executing, Activity::Opening, Activity::Other}) {
+    ScriptedLink link({"lost"});
+    EXPECT_NE(runRule(link, false, activity), "");
+    EXPECT_EQ(link.attempts, 1);
+    EXPECT_EQ(link.reconnects, 0);
+    EXPECT_TRUE(link.markedLost);
+  }
+}
+
+TEST(LostConnectionRule, StatementAfterEarlierWorkOfATransactionIsNotRunAgain) {
+  ScriptedLink link({"lost"});
+  EXPECT_NE(runRule(link, true, Activity::Executing, /*work=*/true), "");
+  EXPECT_EQ(link.attempts, 1);
+  EXPECT_EQ(link.reconnects, 1);
+  EXPECT_FALSE(link.keptTransaction);
+}
+
+TEST(LostConnectionRule, FailedReconnectIsTheCallersError) {
+  ScriptedLink link({"lost"});
+  link.reconnectFails = true;
+  EXPECT_EQ(runRule(link, true, Activity::Executing), "[FreeTDS][SQL Server]Unable to connect to data source");
+  EXPECT_EQ(link.attempts, 1);
+}
+
+TEST(LostConnectionRule, SecondDropIsNotChased) {
+  ScriptedLink link({"lost", "lost"});
+  EXPECT_NE(runRule(link, true, Activity::Executing), "");
+  EXPECT_EQ(link.attempts, 2);
+  EXPECT_EQ(link.reconnects, 1);
+  EXPECT_TRUE(link.markedLost);
+}
+
+TEST(LostConnectionRule, OrdinaryErrorsPassThroughWithoutReconnecting) {
+  ScriptedLink link({"error"});
+  try {
+    runUnderLostConnectionRule(true, Activity::Executing, false, link.hooks());
+    FAIL() << "expected SqlError";
+  } catch (const SqlError& e) {
+    EXPECT_FALSE(e.connectionLost());
+    EXPECT_STREQ(e.what(), "[FreeTDS][SQL Server]Invalid object name 'X'.");
+  }
+  EXPECT_EQ(link.attempts, 1);
+  EXPECT_EQ(link.reconnects, 0);
+  EXPECT_FALSE(link.markedLost);
+}
 
 }  // namespace
 }  // namespace qrv::sql::odbc

@@ -20,7 +20,6 @@ namespace qrv::sql {
 namespace {
 
 using odbc::Activity;
-using odbc::LostConnectionAction;
 
 bool failed(SQLRETURN rc) { return rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA; }
 
@@ -452,9 +451,10 @@ class OdbcConnection : public Connection {
     if (keepTransaction) begin();
   }
 
+  // A link that broke earlier is not refused here: the driver reports it again when used, and the
+  // lost-connection rule decides then.
   void requireOpen() const {
     if (!dbc_) throw SqlError("The connection is closed");
-    if (lost_) throw SqlError("The connection to the database was lost", true);
   }
 
   void checkDbc(SQLRETURN rc, const char* what) {
@@ -486,24 +486,15 @@ class OdbcConnection : public Connection {
     requireOpen();
     odbc::RewrittenStatement rewritten = odbc::rewriteNamedParameters(sql);
     std::vector<const Value*> values = odbc::valuesInOrder(rewritten.names, params);
-    for (int attempt = 0;; ++attempt) {
-      bool hadWork = transactionHasWork_;
+    bool hadWork = transactionHasWork_;
+    odbc::LostConnectionHooks hooks;
+    hooks.attempt = [&] {
       if (inTransaction_) transactionHasWork_ = true;
-      try {
-        runOnce(rewritten.text, values, consume);
-        return;
-      } catch (const SqlError& e) {
-        if (!e.connectionLost()) throw;
-        LostConnectionAction action = odbc::onLostConnection(options_.autoReconnect, activity, hadWork);
-        if (action == LostConnectionAction::Fail) {
-          lost_ = true;
-          throw;
-        }
-        reconnect(!hadWork);
-        if (action == LostConnectionAction::ReconnectAndFail || attempt > 0) throw;
-        transactionHasWork_ = hadWork;
-      }
-    }
+      runOnce(rewritten.text, values, consume);
+    };
+    hooks.reconnect = [&](bool transactionSurvives) { reconnect(transactionSurvives); };
+    hooks.markLost = [&] { lost_ = true; };
+    odbc::runUnderLostConnectionRule(options_.autoReconnect, activity, hadWork, hooks);
   }
 
   void runOnce(const std::string& text, const std::vector<const Value*>& values,

@@ -1,5 +1,7 @@
 #include "platform/sql/odbc/odbc_reconnect.h"
 
+#include "platform/sql/connection.h"
+
 namespace qrv::sql::odbc {
 
 bool isConnectionLostState(std::string_view sqlState) {
@@ -18,6 +20,30 @@ LostConnectionAction onLostConnection(bool autoReconnect, Activity activity, boo
       return LostConnectionAction::Fail;
   }
   return LostConnectionAction::Fail;
+}
+
+void runUnderLostConnectionRule(bool autoReconnect, Activity activity, bool workInOpenTransaction,
+                                const LostConnectionHooks& hooks) {
+  try {
+    hooks.attempt();
+    return;
+  } catch (const SqlError& e) {
+    if (!e.connectionLost()) throw;
+    LostConnectionAction action = onLostConnection(autoReconnect, activity, workInOpenTransaction);
+    if (action == LostConnectionAction::Fail) {
+      hooks.markLost();
+      throw;
+    }
+    hooks.reconnect(!workInOpenTransaction);
+    if (action == LostConnectionAction::ReconnectAndFail) throw;
+  }
+  // Once only: a link that drops again right away is not chased any further.
+  try {
+    hooks.attempt();
+  } catch (const SqlError& e) {
+    if (e.connectionLost()) hooks.markLost();
+    throw;
+  }
 }
 
 }  // namespace qrv::sql::odbc

@@ -2,6 +2,7 @@
 // lost-connection rule that decides between failing and reconnecting.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace qrv::sql::odbc {
@@ -27,5 +28,17 @@ enum class LostConnectionAction {
 // transaction had run when the link broke; the server dropped them with the link, so running the
 // statement again would apply it without them, and the statement fails instead.
 LostConnectionAction onLostConnection(bool autoReconnect, Activity activity, bool workInOpenTransaction);
+
+// What the rule drives on a connection.
+struct LostConnectionHooks {
+  std::function<void()> attempt;                            // runs the statement; throws SqlError
+  std::function<void(bool transactionSurvives)> reconnect;  // replaces the link; throws SqlError
+  std::function<void()> markLost;                           // the link is gone and stays gone
+};
+
+// Runs hooks.attempt; when it fails with a lost connection, applies onLostConnection: fails, or
+// reconnects and fails, or reconnects and attempts once more. Other failures pass through untouched.
+void runUnderLostConnectionRule(bool autoReconnect, Activity activity, bool workInOpenTransaction,
+                                const LostConnectionHooks& hooks);
 
 }  // namespace qrv::sql::odbc
