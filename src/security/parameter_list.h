@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_case.h"
 #include "security/first_match_list.h"
 
 namespace qrv {
@@ -24,12 +25,7 @@ struct TVatRate {
 };
 
 // Parameter look-ups ignore the case of the family code, so the index key is upper case.
-inline ListKey parameterLookupKey(const std::string& code, int number) {
-  ListKey k{code, number};
-  for (char& c : k.code)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return k;
-}
+inline ListKey parameterLookupKey(const std::string& code, int number) { return {upperAscii(code), number}; }
 inline ListKey parameterLookupKey(const TParameter& p) { return parameterLookupKey(p.ParamCode, p.ParamNo); }
 
 using ParameterList =

@@ -1,0 +1,99 @@
+#include "common/version_check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/text_case.h"
+#include "data/sql_builder.h"
+
+namespace qrv {
+namespace {
+
+// The workstation's date as yyyy/mm/dd: the register records the day this computer registered.
+std::string today(const Clock& clock) {
+  LocalTime t = clock.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
+  return text;
+}
+
+void registerProgram(AppContext& ctx, const std::string& programName) {
+  Session& s = ctx.session;
+  sfg_AddSQL(s,
+             "INSERT INTO vcVersions ( [Suite], [PgmName], [Description], [Version], [LastUpd], [LastPCName]    ) VALUES ( " +
+                 QuotedStr(s.gSuite) + "," + QuotedStr(programName) + "," + QuotedStr(s.gEXETitle) + "," +
+                 QuotedStr(s.gVersion) + "," + QuotedStr(today(ctx.clock)) + "," + QuotedStr(s.gPCName) + ")",
+             "NEW");
+  ctx.cData.cmn_ExecSQL();  // a failure is recorded by the executor; the program runs on
+}
+
+}  // namespace
+
+std::optional<std::int64_t> versionNumber(const std::string& version) {
+  std::string digits;
+  for (char c : version)
+    if (c != '.') digits += c;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  if (digits.size() > 18) return std::nullopt;  // more than a 64-bit number holds safely
+  return std::stoll(digits);
+}
+
+bool sfg_CheckEXEVersion(AppContext& ctx) {
+  Session& s = ctx.session;
+  const std::string programName = s.gEXEName.substr(0, s.gEXEName.find('.'));
+  std::unique_ptr<sql::ResultSet> rs;
+  bool found = false;
+  std::string registered, description;
+  try {
+    rs = ctx.cData.query("SELECT [Version], [Description] \n FROM vcVersions WITH (NOLOCK)\n WHERE [Suite] = " +
+                         QuotedStr(s.gSuite) + "\n AND [PgmName] = " + QuotedStr(programName));
+    if (rs->next()) {
+      found = true;
+      registered = rs->text("Version");
+      description = rs->text("Description");
+    }
+    rs.reset();
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx, "900004", std::string("SQL Error on Table: vcVersions :-\r") + e.what(), "SysFuncGlobal",
+                 "sg_CheckEXEVersion");
+    throw;
+  }
+  if (!found) {
+    registerProgram(ctx, programName);
+    return true;
+  }
+  if (trimText(s.gEXETitle).empty()) s.gEXETitle = description;
+  s.gSystemVersion = registered;
+  if (equalsIgnoreCase(s.gSystemVersion, s.gVersion)) return true;
+  if (sfg_VersionDlg(ctx)) return true;
+  ctx.dialogs.processEvents();
+  return false;
+}
+
+bool sfg_VersionDlg(AppContext& ctx) {
+  Session& s = ctx.session;
+  VersionWindowExit exit = ctx.dialogs.versionWindow({s.gEXEName, s.gVersion, s.gSystemVersion});
+  if (exit == VersionWindowExit::Override) return true;
+  // The window knows the program by its file name less the four characters of ".exe".
+  const std::string programName = s.gEXEName.size() > 4 ? s.gEXEName.substr(0, s.gEXEName.size() - 4) : std::string();
+  return sfg_ApplyNewVersionRule(ctx, programName);
+}
+
+bool sfg_ApplyNewVersionRule(AppContext& ctx, const std::string& programName) {
+  Session& s = ctx.session;
+  auto registered = versionNumber(s.gSystemVersion);
+  auto mine = versionNumber(s.gVersion);
+  // A version text that does not read as a number can prove nothing newer: the register stays.
+  if (!registered || !mine || *registered >= *mine) return false;
+  sfg_AddSQL(s,
+             "UPDATE vcVersions SET [Version] = " + QuotedStr(s.gVersion) + ",[LastPCName] = " + QuotedStr(s.gPCName) +
+                 ",[Lastupd] = " + QuotedStr(today(ctx.clock)) + " WHERE [Suite] = " + QuotedStr(s.gSuite) +
+                 " AND [PgmName] = " + QuotedStr(programName),
+             "NEW");
+  return ctx.cData.cmn_ExecSQL();
+}
+
+}  // namespace qrv
