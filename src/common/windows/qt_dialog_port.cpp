@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "common/windows/access_window.h"
 #include "common/windows/error_window.h"
 #include "common/windows/message_window.h"
 #include "common/windows/prompt_window.h"
+#include "common/windows/version_window.h"
 
 namespace qrv {
 
@@ -42,6 +44,28 @@ bool QtDialogPort::questionWindow(const std::string& title, const std::string& t
   window.exec();
   processEvents();
   return window.answer();
+}
+
+void QtDialogPort::accessWindow(const AccessWindowContent& content) {
+  TfrmCMN008 window(content, parent_);
+  window.exec();
+  processEvents();
+}
+
+VersionWindowExit QtDialogPort::versionWindow(const VersionWindowContent& content) {
+  VersionWindow window(content, parent_);
+  window.exec();
+  processEvents();
+  return window.exitKind();
+}
+
+bool QtDialogPort::supervisorCheck(const std::string& module, int accessNo) {
+  warningWindow("Supervisor over-ride is not available for " + module + " [" + std::to_string(accessNo) + "]", 0);
+  return false;
+}
+
+bool QtDialogPort::doubleSupervisorCheck(const std::string& module, int accessNo) {
+  return supervisorCheck(module, accessNo);
 }
 
 void QtDialogPort::setCursor(const std::string& name) {

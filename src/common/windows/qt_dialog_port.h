@@ -19,6 +19,11 @@ class QtDialogPort : public DialogPort {
   void messageWindow(const std::string& text, int closeAfterMs) override;
   void warningWindow(const std::string& text, int closeAfterMs) override;
   bool questionWindow(const std::string& title, const std::string& text) override;
+  void accessWindow(const AccessWindowContent& content) override;
+  VersionWindowExit versionWindow(const VersionWindowContent& content) override;
+  // The supervisor over-ride windows are not built yet: the over-ride is refused with a notice.
+  bool supervisorCheck(const std::string& module, int accessNo) override;
+  bool doubleSupervisorCheck(const std::string& module, int accessNo) override;
   void setCursor(const std::string& name) override;
   void processEvents() override;
 

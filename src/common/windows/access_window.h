@@ -1,0 +1,16 @@
+// The "Security Access" window: which rule refused the action, where, and whom to ask.
+#pragma once
+
+#include <QDialog>
+
+#include "common/dialog_port.h"
+
+namespace qrv {
+
+class TfrmCMN008 : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmCMN008(const AccessWindowContent& content, QWidget* parent = nullptr);
+};
+
+}  // namespace qrv
