@@ -1,0 +1,198 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/helpers.h"
+#include "common/identity.h"
+#include "common/messages.h"
+#include "data/sql_builder.h"
+#include "platform/ini.h"
+#include "platform/shell.h"
+
+namespace qrv {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+ProgramLocation locateProgram(const std::string& argv0) {
+  ProgramLocation loc;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  loc.fileName = exe.filename().string();
+  const char* home = std::getenv("QRV_HOME");
+  loc.folder = withSlash(home && *home ? fs::absolute(home).string() : exe.parent_path().string());
+  return loc;
+}
+
+std::string systemRootFromEnvironment() {
+  const char* root = std::getenv("QRV_ROOT");
+  return withSlash(root && *root ? std::string(root) : std::string("/"));
+}
+
+void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
+  Session& s = ctx.session;
+  s.gEXEPath = withSlash(location.folder);
+  s.gEXEName = location.fileName;
+  s.gMACAddress = sm_GetMACAddress();
+  s.gPCName = sm_GetPCName();
+  s.gWindowsUser = sm_Get_Login_UserName();
+  s.gIPAddress = sm_GetIP();
+  s.gVersion = sm_Version(ctx.dialogs);
+  s.gDBConnector = s.gCmnConnector = s.gLocConnector = "SQLOLEDB.1";
+  s.gErrorLogMsg.clear();
+  s.gSvrCatCode.clear();
+  s.gSessionKEY = "Default";
+  s.gTempPath = s.gEXEPath + "Temp/";
+  s.gSQLPath = s.gEXEPath + "SQL/";
+  s.gLogPath = s.gEXEPath + "LOGS/";
+  s.gPDFPath = s.gEXEPath + "PDF/";
+  s.gSQL.clear();
+  s.gSQL2.clear();
+  s.gWinProcs.clear();
+  s.gVisProgs.clear();
+  s.gImageStream.clear();
+  s.gFormCount = 0;
+  for (const char* folder : {"Temp", "SQL", "LOGS", "PDF", "Upgrades", "Session"}) {
+    std::error_code ec;
+    fs::create_directory(s.gEXEPath + folder, ec);  // a failure shows where the folder is used
+  }
+}
+
+std::string machineConfigFile(const std::string& systemRoot) {
+  const fs::path root(systemRoot);
+  fs::path base;
+  if (fs::is_directory(root / "Program Files")) base = root / "Program Files";
+  if (fs::is_directory(root / "Program Files (x86)")) base = root / "Program Files (x86)";
+  if (base.empty()) return {};
+  fs::path folder = base / "Common Files" / "Microsoft Shared";
+  if (!fs::is_directory(folder)) return {};
+  folder /= "MSHelp16";
+  if (!fs::is_directory(folder)) return {};
+  fs::path file = folder / "MSHelp16.cnf";
+  if (!fs::is_regular_file(file)) return {};
+  return file.string();
+}
+
+bool sfg_ReadSysReg(AppContext& ctx) {
+  const std::string path = machineConfigFile(ctx.systemRoot);
+  if (path.empty()) return false;
+  const IniFile ini = IniFile::load(path);
+  Session& s = ctx.session;
+  s.gCmnConnector = ini.read("Common", "Connector");
+  s.gCmnHost = ini.read("Common", "Host");
+  s.gCmnUser = ini.read("Common", "User");
+  s.gCmnPswd = ini.read("Common", "Pswd");
+  s.gCmnDBName = ini.read("Common", "DBName");
+  s.gSvrCatCode = ini.read("Common", "SvrCat");
+  s.gCmnOnAzure = ini.read("Common", "OnAzure", "N");
+  s.gLocConnector = ini.read("Local", "Connector");
+  s.gLocHost = ini.read("Local", "Host");
+  s.gLocUser = ini.read("Local", "User");
+  s.gLocPswd = ini.read("Local", "Pswd");
+  s.gLocDBName = ini.read("Local", "DBName");
+  s.gLocOnAzure = ini.read("Local", "OnAzure", "N");
+  s.gTillDBName = ini.read("Till", "DBName");
+  s.gCO = ini.read("Till", "Company");
+  s.gBranch = ini.read("Till", "Branch");
+  s.gBDActive = ini.read("HelpDevice", "BDActive ", "N");
+  s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
+  s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
+  s.gSessionKEY = trimmed(s.gCO) + "-" + trimmed(s.gBranch);
+  if (trimmed(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
+  if (trimmed(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;
+  if (trimmed(s.gCmnConnector).empty()) s.gCmnConnector = s.gDBConnector;
+  return true;
+}
+
+void readCommandLineSignIn(Session& s, const std::vector<std::string>& args) {
+  std::vector<std::string> a(args.begin(), args.begin() + std::min<size_t>(args.size(), 6));
+  a.resize(6);
+  if (trimmed(a[0]).empty()) return;
+  const size_t first = a[0][0] == '%' ? 1 : 0;
+  s.gCmdUserCode = a[first];
+  s.gCmdPassword = a[first + 1];
+  s.gCmdDBRecID = a[first + 2];
+  s.gCmdCompany = a[first + 3];
+  s.gCmdBranch = a[first + 4];
+}
+
+std::string sessionFilePath(const Session& s) {
+  return s.gEXEPath + "Session/qrvSSN-" + trimmed(s.gSessionKEY) + ".ini";
+}
+
+void sfg_WriteSession_INIFile(const Session& s, const std::string& key, const std::string& value) {
+  iniWriteString(sessionFilePath(s), "qrv" + trimmed(s.gModCode), key, value);
+}
+
+std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key) {
+  return iniReadString(sessionFilePath(s), "qrv" + trimmed(s.gModCode), key);
+}
+
+int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {
+  Session& s = ctx.session;
+  sfg_ResetParamFields(s, "");
+  try {
+    auto rs = ctx.gData.query("SELECT * FROM SYSAP WITH (NOLOCK) \n WHERE [CO] = " + QuotedStr(s.gCO) +
+                              "\n   AND [FromDate] <= " + QuotedStr(date) + "\n   AND [ToDate] >= " + QuotedStr(date));
+    if (!rs->next()) return 0;
+    s.gSParam[0] = rs->text("FromDate");
+    s.gSParam[1] = rs->text("ToDate");
+    s.gSParam[2] = rs->text("APActive");
+    s.gSParam[3] = rs->text("APOpen");
+    return static_cast<int>(rs->integer("AP"));
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx, "SFQRV-14", std::string("SQL Error on Table: SYSAP :-\r") + e.what(), "SysFuncQuorvel",
+                 "sld_GetPeriod");
+    throw;
+  }
+}
+
+bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
+  Session& s = ctx.session;
+  if (s.gModCode == "SEC" || s.gModCode == "RTN" || s.gModCode == "UTL") return true;
+  const std::string runDate = sfg_Date(ctx, -1);
+  try {
+    auto rs = ctx.gData.query("SELECT * FROM SYSEODLog WITH (NOLOCK) \n WHERE [CO] = " + QuotedStr(s.gCO) +
+                              "\n   AND [Branch] = " + QuotedStr(s.gBranch) + "\n   AND [RunDate] = " +
+                              QuotedStr(runDate));
+    if (rs->next()) return true;
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx, "SFQRV-10", std::string("SQL Error on Table: SYSEODLog :-\r") + e.what(), kQueryUnit,
+                 "End_Of_Day_Check");
+    throw;
+  }
+  const std::string monthEnd = sfqrv_GetPeriod(ctx, runDate) > 0 && s.gSParam[1] == runDate ? "Y" : "N";
+
+  std::string values;
+  for (const std::string& v : {s.gCO, s.gBranch, runDate, monthEnd, std::string(), std::string(), std::string(),
+                               std::string(), sfg_Date(ctx, 0), sfg_Time(ctx.clock), s.gUserCode, s.gPCName,
+                               std::string("X")})
+    values += QuotedStr(v) + ",";
+  const std::string statement =
+      std::string("INSERT INTO SYSEODLog ( ") +
+      "[CO], [Branch], [RunDate], [MonthEnd], [StartDate], [StartTime], [EndDate],  " +
+      "[EndTime], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [Status], [LogData]   " + " ) VALUES ( " + values +
+      QuotedStr("") + ")";
+  sfg_AddSQL(s, statement, "NEW");
+  const bool result = ctx.gData.qrv_ExecSQL(1);
+  startProgram("qrvEOD", {s.gCO, s.gBranch});
+  return result;
+}
+
+}  // namespace qrv

@@ -1,0 +1,47 @@
+// Start-up of the program: identity and folders, the machine configuration file, the command-line
+// sign-in values, the per-user session file and the end-of-day claim after a sign-in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+
+namespace qrv {
+
+// Where the program runs from: its folder (QRV_HOME when set) with a trailing "/", and its file name.
+struct ProgramLocation {
+  std::string folder;
+  std::string fileName;
+};
+ProgramLocation locateProgram(const std::string& argv0);
+
+// The system root below which the machine configuration file is looked for: QRV_ROOT, else "/".
+std::string systemRootFromEnvironment();
+
+// Program identity, folders, machine identity, defaults and shared objects; creates missing folders.
+void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location);
+
+// The machine configuration file under the context's system root; empty when it or one of its
+// folders is missing.
+std::string machineConfigFile(const std::string& systemRoot);
+
+// Reads the machine configuration file into the session; false when the file or a folder is missing.
+bool sfg_ReadSysReg(AppContext& ctx);
+
+// The sign-in values of up to six command-line arguments (without the program name).
+void readCommandLineSignIn(Session& s, const std::vector<std::string>& args);
+
+// The session file of the current session key, and one value in its section "qrv" + module code.
+std::string sessionFilePath(const Session& s);
+void sfg_WriteSession_INIFile(const Session& s, const std::string& key, const std::string& value);
+std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key);
+
+// The accounting period of gCO that contains `date` (yyyy/mm/dd), 0 when none; leaves FromDate,
+// ToDate, APActive and APOpen in gSParam1..4. A database failure is shown and rethrown.
+int sfqrv_GetPeriod(AppContext& ctx, const std::string& date);
+
+// After a sign-in: claims yesterday's end-of-day run for this company and branch and starts qrvEOD.
+bool sfqrv_Check_EndOfDay_Run(AppContext& ctx);
+
+}  // namespace qrv
