@@ -18,6 +18,8 @@ namespace qrv {
 namespace {
 
 // Runs a private Xvfb (no window manager) for the tests of this file and points DISPLAY at it.
+// -noreset: the server would otherwise reset, and refuse connections for a moment, each time the
+// last test connection closes.
 class XServer {
  public:
   XServer() {
@@ -28,7 +30,7 @@ class XServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24", nullptr};
     int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
