@@ -22,6 +22,8 @@ struct ServerCase {
   const char* expectedServerAndPort;
 };
 
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.server << " port " << c.port; }
+
 class ServerTextTest : public ::testing::TestWithParam<ServerCase> {};
 
 TEST_P(ServerTextTest, IsSplitTheWaySqlServerUsersWriteIt) {

@@ -59,6 +59,18 @@ TEST_F(OdbcSqliteTest, CreatesInsertsAndSelects) {
   EXPECT_THROW(rs->text("NoSuchColumn"), SqlError);
 }
 
+TEST_F(OdbcSqliteTest, StatementsThatTouchNoRowSucceed) {
+  conn_->execute("CREATE TABLE E (A integer)");
+  EXPECT_NO_THROW(conn_->execute("UPDATE E SET A = 1 WHERE A = 2"));
+  EXPECT_NO_THROW(conn_->execute("DELETE FROM E"));
+  auto rs = conn_->query("UPDATE E SET A = 1");
+  EXPECT_EQ(rs->columnCount(), 0);
+  EXPECT_FALSE(rs->next());
+  auto empty = conn_->query("SELECT A FROM E");
+  EXPECT_EQ(empty->columnCount(), 1);
+  EXPECT_FALSE(empty->next());
+}
+
 TEST_F(OdbcSqliteTest, CommitKeepsAndRollbackUndoes) {
   conn_->execute("CREATE TABLE T (A integer)");
 

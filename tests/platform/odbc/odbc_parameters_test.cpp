@@ -12,6 +12,8 @@ struct RewriteCase {
   std::vector<std::string> names;
 };
 
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.label; }
+
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteTest, ReplacesOnlyParametersOutsideLiteralsNamesAndComments) {

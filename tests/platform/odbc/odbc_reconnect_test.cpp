@@ -25,6 +25,11 @@ struct PolicyCase {
   LostConnectionAction expected;
 };
 
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+  *os << "autoReconnect " << c.autoReconnect << " activity " << static_cast<int>(c.activity) << " work "
+      << c.workInTransaction;
+}
+
 class LostConnectionPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
 TEST_P(LostConnectionPolicyTest, Decides) {

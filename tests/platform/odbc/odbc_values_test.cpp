@@ -25,6 +25,8 @@ struct TextCase {
   double real;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class TextValueTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextValueTest, ReadsAsNumbers) {
