@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "data/data_module.h"
+#include "platform/sql/connection_text.h"
+#include "support/app_fixture.h"
+
+namespace qrv {
+namespace {
+
+using test::AppFixture;
+
+TEST(ConnectionText, PlainValuesAreWrittenAsTheSuiteWritesThem) {
+  EXPECT_EQ(sfg_BuildUNIConnectionStr("SQLOLEDB.1", "SRV01", "QUORVEL", "sa", "secret", "N"),
+            "Provider Name=SQL Server;Server=SRV01;Database=QUORVEL;User ID=sa;Password=secret;"
+            "Login Prompt=False;Connect Timeout=0;");
+}
+
+TEST(ConnectionText, ValuesThatCouldInjectAnAttributeAreQuotedAndReadBack) {
+  const char* passwords[] = {"pa;ss", "p\"w;Server=evil", " padded ", "a=b", "{x}", "it's"};
+  for (const char* pw : passwords) {
+    std::string text = sfg_BuildUNIConnectionStr("SQLOLEDB.1", "SRV01", "DB", "sa", pw, "N");
+    sql::Attributes a = sql::parseConnectionText(text);
+    EXPECT_EQ(sql::attributeValue(a, "Password"), pw) << text;
+    EXPECT_EQ(sql::attributeValue(a, "Server"), "SRV01") << text;
+    EXPECT_EQ(a.size(), 7u) << text;
+  }
+}
+
+TEST(ConnectionText, UnclosedQuoteIsAnError) {
+  EXPECT_THROW(sql::parseConnectionText("Server=\"abc;Database=x;"), sql::SqlError);
+}
+
+TEST(ConnectionText, ProviderSelectsTheBackend) {
+  EXPECT_EQ(sql::targetFromConnectionText(sfg_BuildUNIConnectionStr("SQLite", "", "a.db", "", "", "N")).provider,
+            "SQLite");
+  EXPECT_EQ(sql::targetFromConnectionText(sfg_BuildUNIConnectionStr("SQLNCLI11.1", "h", "d", "", "", "N")).provider,
+            "SQL Server");
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on.
+int closedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(ConnectFailure, EachModuleRaisesItsOwnText) {
+  AppFixture f;
+  Session& s = f.session();
+  const std::string server = "127.0.0.1," + std::to_string(closedPort());
+  s.gCmnConnector = s.gDBConnector = s.gLocConnector = "SQLOLEDB.1";
+  s.gCmnHost = s.gLocHost = server;
+  s.gCmnDBName = "QRVCOMMON";
+  s.gLocDBName = "QRVTILL";
+  const struct {
+    const char* prefix;
+    std::function<void()> connect;
+  } cases[] = {
+      {"dmCommon.CommonConnect - Failed to connect to database [QRVCOMMON]. Reason: ",
+       [&] { f.ctx().cData.ConnectDB_Common(); }},
+      {"dmQuorvel.QuorvelConnect - Failed to connect to database [QRVMAIN]. Reason: ",
+       [&] { f.ctx().gData.ConnectDB_QRV("SQLOLEDB.1", server, "QRVMAIN", "sa", "x", "N"); }},
+      {"dmConfig.QuorvelConnect - Failed to connect to database [QUORVEL-CONFIG]. Reason: ",
+       [&] { f.ctx().cfgData.ConnectDB_CFG("SQLNCLI11.1", server, "QUORVEL-CONFIG", "sa", "x", "N"); }},
+      {"dmTill.ConnectDB_TIL - Failed to connect to database [QRVTILL].\r: ", [&] { f.ctx().tData.ConnectDB_TIL(); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.connect();
+      ADD_FAILURE() << "connected to a closed port: " << c.prefix;
+    } catch (const ConnectError& e) {
+      std::string text = e.what();
+      EXPECT_EQ(text.rfind(c.prefix, 0), 0u) << text;
+      EXPECT_GT(text.size(), std::string(c.prefix).size()) << "the driver's reason is missing: " << text;
+    }
+  }
+  EXPECT_FALSE(f.ctx().cData.connected());
+}
+
+}  // namespace
+}  // namespace qrv
