@@ -34,6 +34,9 @@ struct Session {
   std::string gCmnConnector = "SQLOLEDB.1", gCmnHost, gCmnUser, gCmnPswd, gCmnDBName, gCmnOnAzure = "N";
   std::string gLocConnector = "SQLOLEDB.1", gLocHost, gLocUser, gLocPswd, gLocDBName, gLocOnAzure = "N";
   std::string gTillDBName;
+  // Schema level of the till database: the program's (set by the sign-in window) and the one recorded
+  // for this computer in SYSTillControl (empty until read).
+  std::string gTillDBVersion, gLocalDBVersion;
   std::string gSvrCatCode;
   std::string gBDActive = "N", gBDDeviceCode;
   std::string gSessionKEY = "Default";
