@@ -1,6 +1,7 @@
 #include "common/helpers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -92,7 +93,10 @@ std::int64_t sfg_TimeToSec(const std::string& text) {
   std::string hours = colon == std::string::npos ? std::string() : text.substr(0, colon);
   std::string minutes = colon == std::string::npos ? std::string() : copyOf(text, colon + 1, 2);
   std::string seconds = lastChars(text, 2);
-  return toInteger(hours) * 3600 + toInteger(minutes) * 60 + toInteger(seconds);
+  std::int64_t h = toInteger(hours), m = toInteger(minutes), sec = toInteger(seconds);
+  // Minutes and seconds have at most two digits; only the hours can be too large to count in seconds.
+  if (h > INT64_MAX / 3600 - 1 || h < INT64_MIN / 3600 + 1) notAnInteger(hours);
+  return h * 3600 + m * 60 + sec;
 }
 
 std::string sfg_GenerateDTReference(const Clock& clock) {

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeToSecTest,
                                            TimeCase{"100:00:00", 360000}, TimeCase{"23:59:59", 86399}));
 
 TEST(TimeToSecTest, PartThatIsNoWholeNumberThrows) {
-  for (const char* bad : {"ab:00:00", "1:3x:00", "1:30:0x", "1:30:.5", "90", "1.5:00:00", ":00:00"}) {
+  for (const char* bad : {"ab:00:00", "1:3x:00", "1:30:0x", "1:30:.5", "90", "1.5:00:00", ":00:00",
+                          "99999999999999999:00:00", "99999999999999999999:00:00"}) {
     EXPECT_THROW(sfg_TimeToSec(bad), std::invalid_argument) << bad;
   }
 }
