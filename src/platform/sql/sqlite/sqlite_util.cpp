@@ -1,0 +1,117 @@
+#include "platform/sql/sqlite/sqlite_util.h"
+
+#include "platform/sql/connection.h"
+#include "platform/sql/sqlite/tsql_lexer.h"
+
+namespace qrv::sql::sqlite {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// "T.C" -> {"T", "C"}
+std::pair<std::string, std::string> splitQualified(std::string_view s) {
+  size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return {"", std::string(s)};
+  return {std::string(s.substr(0, dot)), std::string(s.substr(dot + 1))};
+}
+
+}  // namespace
+
+std::string translateErrorText(std::string_view m) {
+  // Declared character lengths are enforced by CHECK constraints named "qrv_len:<column>".
+  if (startsWith(m, "CHECK constraint failed: qrv_len:")) return "String or binary data would be truncated.";
+  if (startsWith(m, "NOT NULL constraint failed: ")) {
+    auto [table, column] = splitQualified(m.substr(28));
+    return "Cannot insert the value NULL into column '" + column + "', table '" + table +
+           "'; column does not allow nulls.";
+  }
+  if (startsWith(m, "UNIQUE constraint failed: ")) {
+    auto [table, column] = splitQualified(m.substr(26));
+    return "Cannot insert duplicate key row in object 'dbo." + table + "'.";
+  }
+  if (startsWith(m, "no such table: ")) {
+    std::string_view name = m.substr(15);
+    if (startsWith(name, "main.")) name.remove_prefix(5);
+    return "Invalid object name '" + std::string(name) + "'.";
+  }
+  if (startsWith(m, "no such column: ")) {
+    std::string_view name = m.substr(16);
+    if (name.find('.') != std::string_view::npos)
+      return "The multi-part identifier \"" + std::string(name) + "\" could not be bound.";
+    return "Invalid column name '" + std::string(name) + "'.";
+  }
+  return std::string(m);
+}
+
+std::string errorMessage(sqlite3* db) { return translateErrorText(sqlite3_errmsg(db)); }
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  if (rc != SQLITE_OK) {
+    std::string message = err ? translateErrorText(err) : errorMessage(db);
+    sqlite3_free(err);
+    throw SqlError(message);
+  }
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    throw SqlError(errorMessage(db));
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement& Statement::bind(int index, std::int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+bool Statement::step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  std::string message = errorMessage(db_);
+  sqlite3_reset(stmt_);
+  throw SqlError(message);
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string Statement::text(int column) const {
+  const unsigned char* p = sqlite3_column_text(stmt_, column);
+  if (!p) return {};
+  return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+Savepoint::Savepoint(sqlite3* db) : db_(db) { exec(db_, "SAVEPOINT qrv_change"); }
+
+Savepoint::~Savepoint() {
+  if (done_) return;
+  // Undo everything since the savepoint, then drop it; errors here cannot be reported usefully.
+  sqlite3_exec(db_, "ROLLBACK TO qrv_change; RELEASE qrv_change", nullptr, nullptr, nullptr);
+}
+
+void Savepoint::release() {
+  exec(db_, "RELEASE qrv_change");
+  done_ = true;
+}
+
+}  // namespace qrv::sql::sqlite

@@ -1,0 +1,60 @@
+// Small RAII helpers over the SQLite C interface, used by the embedded backend's own bookkeeping
+// statements (the program's statements go through the plan executor instead).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qrv::sql::sqlite {
+
+// The failure of the last call on `db`, worded as SQL Server words the same failure where the
+// program could meet it (truncation, NULL into a NOT NULL column, unknown table or column).
+std::string errorMessage(sqlite3* db);
+std::string translateErrorText(std::string_view sqliteMessage);
+
+// Runs one or more statements without results; throws SqlError.
+void exec(sqlite3* db, const std::string& sql);
+
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, std::string_view value);
+  Statement& bindNull(int index);
+  // Steps once: true when a row is available, false when done. Throws SqlError.
+  bool step();
+  void run() { while (step()) {} }
+  void reset();
+
+  std::int64_t integer(int column) const;
+  std::string text(int column) const;
+  bool isNull(int column) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A SAVEPOINT that rolls back unless released: makes a schema change of several SQLite statements
+// atomic whether or not the caller has a transaction open.
+class Savepoint {
+ public:
+  explicit Savepoint(sqlite3* db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void release();
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+}  // namespace qrv::sql::sqlite

@@ -1,0 +1,45 @@
+// Splits T-SQL text into tokens. Everything the dialect layer does works on these tokens, never on
+// the raw text, so a keyword or a colon inside a quoted literal or a [bracketed] name is never
+// mistaken for syntax.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrv::sql::tsql {
+
+enum class TokenKind {
+  Word,      // bare identifier or keyword, text as written
+  Name,      // [bracketed] or "double-quoted" identifier, text unquoted
+  String,    // '...' or N'...', text is the value with doubled quotes undone
+  Number,    // numeric literal, text as written
+  Param,     // :Name, text is the name without the colon
+  Variable,  // @name or @@name, text as written (with the at signs)
+  Punct,     // operator or punctuation: ( ) , . ; + - * / % = < > <= >= <> != & | ^ ~
+};
+
+struct Token {
+  TokenKind kind;
+  std::string text;
+  size_t begin = 0;  // offset of the token in the source text
+  size_t end = 0;    // offset just past it
+};
+
+// Throws SqlError for a literal, name or comment that is not closed.
+std::vector<Token> tokenize(std::string_view sql);
+
+// True when the token is a bare word equal to `keyword`, compared without regard to case.
+bool isWord(const Token& t, std::string_view keyword);
+bool isPunct(const Token& t, std::string_view p);
+
+// Upper-case copy (ASCII letters only).
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// Quoting for the SQLite text the layer produces.
+std::string quoteName(std::string_view name);      // "name" with embedded quotes doubled
+std::string quoteLiteral(std::string_view value);  // 'value' with embedded quotes doubled
+
+}  // namespace qrv::sql::tsql
