@@ -1,0 +1,78 @@
+#include "schema/till_version.h"
+
+#include <cstdio>
+
+#include "common/messages.h"
+#include "data/data_module.h"
+#include "data/sql_builder.h"
+#include "schema/upgrade.h"
+
+namespace qrv::schema {
+
+namespace {
+
+// Today's date on the workstation, yyyy/mm/dd.
+std::string today(const Clock& clock) {
+  LocalTime t = clock.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
+  return text;
+}
+
+std::string insertRowText(const std::string& pcName, const std::string& level, const std::string& lastMaint,
+                          const std::string& lastUpgrade) {
+  return "INSERT INTO SYSTillControl ([PCName], [MacID], [DBVersion], [LastMaint], [LastUpgrade])  VALUES (" +
+         QuotedStrArray({pcName, "", level, lastMaint, lastUpgrade}) + ")";
+}
+
+}  // namespace
+
+bool tb_CheckLocalDBVersion(AppContext& ctx) {
+  Session& s = ctx.session;
+  const std::string sql =
+      std::string("SELECT * FROM SYSTillControl WITH (NOLOCK) ") + " WHERE [PCName] = " + QuotedStr(s.gPCName);
+  bool found = false;
+  try {
+    if (!ctx.tData.connected()) ctx.tData.ConnectDB_TIL();
+    auto rs = ctx.tData.query(sql);
+    if (rs->next()) {
+      s.gLocalDBVersion = rs->text("DBVersion");
+      found = true;
+    }
+  } catch (const std::exception& e) {
+    sfg_ErrorDlg(ctx, "900004", e.what(), kUpgradeModule, "tb_CheckLocalDBVersion");
+    return false;
+  }
+  if (!found) {
+    const std::string date = today(ctx.clock);
+    sfg_AddSQL(s, insertRowText(s.gPCName, s.gLocalDBVersion, date, date), "NEW");
+    ctx.tData.til_ExecSQL(1);
+  }
+  return true;
+}
+
+bool tb_UpdateLocalDBVersion(AppContext& ctx, const std::string& level) {
+  Session& s = ctx.session;
+  const std::string date = today(ctx.clock);
+  const std::string pc = QuotedStr(s.gPCName);
+  const std::string sql = "IF EXISTS ( " + std::string("SELECT [RECID] FROM SYSTillControl") + " WHERE [PCName] = " +
+                          pc + " ) " + "UPDATE SYSTillControl SET " + "[DBVersion] = " + QuotedStr(level) + "," +
+                          "[LastUpgrade] = " + QuotedStr(date) + " WHERE [PCName] = " + pc + " ELSE " +
+                          insertRowText(s.gPCName, level, "", date);
+  sfg_AddSQL(s, sql, "NEW");
+  return ctx.tData.til_ExecSQL(1);
+}
+
+bool tb_LocalDBNeedsUpgrade(const Session& s) { return s.gTillDBVersion.compare(s.gLocalDBVersion) > 0; }
+
+bool tb_SignInUpgrade(AppContext& ctx, const UpgradeStatus& status) {
+  if (!tb_CheckLocalDBVersion(ctx)) return false;
+  if (!tb_LocalDBNeedsUpgrade(ctx.session)) return true;
+  if (status) status("Warn", "Local DB Upgrade in Progress.   Please wait.....");
+  tb_Upgrade(ctx);
+  tb_UpdateLocalDBVersion(ctx, ctx.session.gTillDBVersion);
+  if (status) status("", "");
+  return true;
+}
+
+}  // namespace qrv::schema
