@@ -134,6 +134,44 @@ void objectPartFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   resultText(ctx, part);
 }
 
+// Runs a one-value catalogue look-up on the function's own connection; NULL when nothing matches
+// or one of the first `required` arguments is NULL.
+void lookup(sqlite3_context* ctx, const char* sql, int argc, sqlite3_value** argv, int required) {
+  for (int i = 0; i < required && i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+    return;
+  }
+  for (int i = 0; i < argc; ++i) sqlite3_bind_value(st, i + 1, argv[i]);
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
+  else if (rc == SQLITE_DONE) sqlite3_result_null(ctx);
+  else sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+  sqlite3_finalize(st);
+}
+
+void colNameFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  lookup(ctx, "SELECT name FROM main.qrv_columns WHERE object_id = ?1 AND column_id = ?2", argc, argv, 2);
+}
+
+void objectNameFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  lookup(ctx, "SELECT name FROM main.qrv_objects WHERE object_id = ?1", argc, argv, 1);
+}
+
+// OBJECT_ID(name [, type]); the name may carry brackets and the dbo schema.
+void objectIdFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  lookup(ctx,
+         "SELECT object_id FROM main.qrv_objects WHERE name = qrv_object_part(?1) "
+         "AND (?2 IS NULL OR type = rtrim(?2)) ORDER BY object_id LIMIT 1",
+         argc, argv, 1);
+}
+
 }  // namespace
 
 std::string formatReal(double value) {
@@ -162,6 +200,9 @@ void registerFunctions(sqlite3* db, FunctionContext* ctx) {
   sqlite3_create_function(db, "qrv_plus", 2, pure, nullptr, plusFunction, nullptr, nullptr);
   sqlite3_create_function(db, "qrv_cast_text", 2, pure, nullptr, castTextFunction, nullptr, nullptr);
   sqlite3_create_function(db, "qrv_object_part", 1, pure, nullptr, objectPartFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "qrv_col_name", 2, utf8, nullptr, colNameFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "qrv_object_name", 1, utf8, nullptr, objectNameFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "qrv_object_id", 2, utf8, nullptr, objectIdFunction, nullptr, nullptr);
 }
 
 }  // namespace qrv::sql::sqlite

@@ -658,12 +658,16 @@ void dropColumns(sqlite3* db, TableMeta& t, const tsql::DropColumns& dc) {
 }
 
 void dropConstraint(sqlite3* db, TableMeta& t, const tsql::DropConstraint& d) {
-  Statement q(db, "SELECT object_id, type, column_id, name FROM qrv_objects WHERE name = ? AND parent_object_id = ?");
-  q.bind(1, d.constraint).bind(2, t.objectId);
-  if (!q.step())
-    throw SqlError("'" + d.constraint + "' is not a constraint.\nCould not drop constraint. See previous errors.");
-  std::int64_t id = q.integer(0);
-  std::string type = q.text(1);
+  std::int64_t id = 0;
+  std::string type;
+  {
+    Statement q(db, "SELECT object_id, type FROM qrv_objects WHERE name = ? AND parent_object_id = ?");
+    q.bind(1, d.constraint).bind(2, t.objectId);
+    if (!q.step())
+      throw SqlError("'" + d.constraint + "' is not a constraint.\nCould not drop constraint. See previous errors.");
+    id = q.integer(0);
+    type = q.text(1);
+  }  // a statement left on a row would keep the table from being rebuilt
   if (type == "D") {
     for (auto& c : t.columns) {
       if (c.defaultObjectId != id) continue;

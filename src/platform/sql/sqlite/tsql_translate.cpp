@@ -68,7 +68,13 @@ struct Piece {
   std::string text;
   Role role = Other;
   Type type = Type::Unknown;
+  bool literal = false;  // a text literal or parameter: compared, it takes SQL Server's case rule
 };
+
+bool isComparison(const Piece& p) {
+  return p.role == Piece::Other && (p.text == "=" || p.text == "<>" || p.text == "!=" || p.text == "<" ||
+                                    p.text == ">" || p.text == "<=" || p.text == ">=");
+}
 
 struct Translated {
   std::string text;
@@ -210,21 +216,19 @@ Piece Emitter::function(const std::string& name, const Node& group) {
     requireArgs(args, 0, lower(u));
     return {"qrv_now()", Piece::Operand, Type::Text};
   }
+  // Catalogue look-ups are functions rather than subqueries: a subquery over the catalogue table
+  // would capture unqualified arguments such as COL_NAME(object_id, column_id).
   if (u == "COL_NAME") {
     requireArgs(args, 2, "col_name");
-    return {"(SELECT name FROM main.qrv_columns WHERE object_id = (" + a[0] + ") AND column_id = (" + a[1] + "))",
-            Piece::Operand, Type::Text};
+    return {"qrv_col_name(" + joined() + ")", Piece::Operand, Type::Text};
   }
   if (u == "OBJECT_ID") {
     if (args.empty() || args.size() > 2) throw SqlError("The object_id function requires 1 to 2 arguments.");
-    std::string typeFilter = args.size() == 2 ? " AND type = rtrim(" + a[1] + ")" : "";
-    return {"(SELECT object_id FROM main.qrv_objects WHERE name = qrv_object_part(" + a[0] + ")" + typeFilter +
-                " ORDER BY object_id LIMIT 1)",
-            Piece::Operand, Type::Number};
+    return {"qrv_object_id(" + a[0] + ", " + (args.size() == 2 ? a[1] : "NULL") + ")", Piece::Operand, Type::Number};
   }
   if (u == "OBJECT_NAME") {
     requireArgs(args, 1, "object_name");
-    return {"(SELECT name FROM main.qrv_objects WHERE object_id = (" + a[0] + "))", Piece::Operand, Type::Text};
+    return {"qrv_object_name(" + a[0] + ")", Piece::Operand, Type::Text};
   }
   unsupported("function " + name);
 }
@@ -289,14 +293,14 @@ Translated Emitter::seq(const std::vector<Node>& nodes) {
     bool nextIsGroup = i + 1 < nodes.size() && nodes[i + 1].group;
     switch (t.kind) {
       case TokenKind::String:
-        pieces.push_back({quoteLiteral(t.text), Piece::Operand, Type::Text});
+        pieces.push_back({quoteLiteral(t.text), Piece::Operand, Type::Text, true});
         break;
       case TokenKind::Number:
         if (t.text.size() > 1 && (t.text[1] == 'x' || t.text[1] == 'X')) unsupported("binary literal " + t.text);
         pieces.push_back({t.text, Piece::Operand, Type::Number});
         break;
       case TokenKind::Param:
-        pieces.push_back({":" + lower(t.text), Piece::Operand, Type::Unknown});
+        pieces.push_back({":" + lower(t.text), Piece::Operand, Type::Unknown, true});
         break;
       case TokenKind::Variable:
         if (!equalsNoCase(t.text, "@@SPID")) unsupported("variable " + t.text);
@@ -418,6 +422,7 @@ std::string Emitter::fold(std::vector<Piece>& p, Type& singleType) {
       ++emitted;
       continue;
     }
+    const size_t chainStart = i;
     std::vector<Piece> operands{readOperand(i)};
     std::vector<std::string> ops;
     while (i < n && p[i].role == Piece::BinaryOp && startsOperand(i + 1)) {
@@ -427,6 +432,12 @@ std::string Emitter::fold(std::vector<Piece>& p, Type& singleType) {
     }
     if (i < n && p[i].role == Piece::BinaryOp) throw SqlError("Incorrect syntax near '" + p[i].text + "'.");
     Piece result = operands[0];
+    if (ops.empty() && p[chainStart].literal &&
+        ((chainStart > 0 && isComparison(p[chainStart - 1])) || (i < n && isComparison(p[i])))) {
+      // A value compared with an expression (LTRIM(NAME) = 'x') has no column collation to
+      // inherit; text compares without regard to case on SQL Server, so say so.
+      result.text += " COLLATE NOCASE";
+    }
     if (!ops.empty()) {
       // Multiplicative operators bind first.
       std::vector<Piece> terms{operands[0]};
