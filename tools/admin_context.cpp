@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "data/sql_builder.h"
+#include "schema/register_settings.h"
 
 namespace qrv::admin {
 
@@ -75,6 +76,10 @@ DataModule& openWorkspaceConnection(AppContext& ctx, const std::string& which) {
     const Session& s = ctx.session;
     ctx.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, s.gDBOnAzure);
     return ctx.gData;
+  }
+  if (which == "config") {
+    schema::connectRegister(ctx, machineConfigFile(ctx.systemRoot));
+    return ctx.cfgData;
   }
   throw std::runtime_error("unknown connection '" + which + "' (common, main, till or config)");
 }

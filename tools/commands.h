@@ -7,5 +7,9 @@
 namespace qrv::admin {
 
 int runSqlCommand(const std::vector<std::string>& args);
+// upgrade --workspace DIR [--database till|main|common|config] [--dry-run]
+int runUpgradeCommand(const std::vector<std::string>& args);
+// demo DIR
+int runDemoCommand(const std::vector<std::string>& args);
 
 }  // namespace qrv::admin

@@ -13,6 +13,8 @@ using Command = int (*)(const std::vector<std::string>&);
 const std::map<std::string, Command>& commands() {
   static const std::map<std::string, Command> table = {
       {"sql", qrv::admin::runSqlCommand},
+      {"upgrade", qrv::admin::runUpgradeCommand},
+      {"demo", qrv::admin::runDemoCommand},
   };
   return table;
 }
@@ -21,7 +23,9 @@ int usage() {
   std::cerr << "usage: qrvadmin COMMAND [ARGS]\n"
                "commands:\n"
                "  sql --provider NAME --server S --database D --user U --password P [-Q TEXT]\n"
-               "  sql --workspace DIR --connection common|main|till|config [-Q TEXT]\n";
+               "  sql --workspace DIR --connection common|main|till|config [-Q TEXT]\n"
+               "  upgrade --workspace DIR [--database till|main|common|config] [--dry-run]\n"
+               "  demo DIR\n";
   return 2;
 }
 

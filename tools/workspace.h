@@ -1,0 +1,15 @@
+// Workspace helpers shared by qrvadmin's schema commands.
+#pragma once
+
+#include <string>
+
+#include "app/context.h"
+
+namespace qrv::admin {
+
+// Points the till connection's settings at one of the workspace's databases ("till", "main",
+// "common" or "config"), so that the schema engine, which works on the till connection, reaches it.
+// "main" opens the common database to read its entry in vcSettings. Throws std::runtime_error.
+void pointTillAt(AppContext& ctx, const std::string& database);
+
+}  // namespace qrv::admin
