@@ -70,6 +70,13 @@ std::string sfg_Time(const Clock& clock) {
   return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
 
+std::string workstationDate(const Clock& clock) {
+  LocalTime t = clock.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
+  return text;
+}
+
 bool sfg_Validate_DateFormat(Session& session, const std::string& text) {
   const char* error = nullptr;
   if (text.size() != 10) error = "Date Format ERROR: Length INVALID";

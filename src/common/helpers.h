@@ -24,6 +24,8 @@ std::string trimText(const std::string& s);
 
 // The workstation's clock time as HH:MM:SS.
 std::string sfg_Time(const Clock& clock);
+// The workstation's date as yyyy/mm/dd (the server's date is sfg_Date).
+std::string workstationDate(const Clock& clock);
 // Checks the shape of a yyyy/mm/dd text (length, separators, year from 2000); on false the reason
 // is in session.gErrorMsg, on true gErrorMsg is empty. Months and days are not checked.
 bool sfg_Validate_DateFormat(Session& session, const std::string& text);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
+#include "common/format_text.h"
 #include "common/helpers.h"
 #include "common/text_case.h"
 #include "data/sql_builder.h"
@@ -16,12 +16,10 @@ constexpr int kMaxDropDown = 20;
 
 bool blank(const std::string& t) { return trimText(t).empty(); }
 
-// A failure text whose format holds three %s.
-std::string failure(const char* format, const std::string& second, const std::string& third) {
-  int n = std::snprintf(nullptr, 0, format, kUnit, second.c_str(), third.c_str());
-  std::string text(static_cast<std::size_t>(n), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, kUnit, second.c_str(), third.c_str());
-  return text;
+// A failure text: the unit, then the other texts, in the format's order.
+template <class... Texts>
+std::string failure(const char* format, const Texts&... texts) {
+  return formatText(format, kUnit, texts...);
 }
 
 std::string shortestDecimal(double value) {
@@ -129,7 +127,7 @@ int sld_GetPrevAP(AppContext& ctx, int xAP, int xAPCnt) {
     }
     return 0;
   } catch (const sql::SqlError& e) {
-    throw LookupError(failure("[%s.sld_GetPrevAP] SQL Error reading object \"SysAP\".\r%s", e.what(), ""));
+    throw LookupError(failure("[%s.sld_GetPrevAP] SQL Error reading object \"SysAP\".\r%s", e.what()));
   }
 }
 
@@ -155,7 +153,7 @@ std::string sld_GetBranchName(AppContext& ctx, const std::string& xCO, const std
     s.gSParam[11] = rs->text("BREmail");
     return name;
   } catch (const sql::SqlError& e) {
-    throw LookupError(failure("[%s.sld_GetBranchName] SQL Error reading object \"SYSBranch\".\r%s", e.what(), ""));
+    throw LookupError(failure("[%s.sld_GetBranchName] SQL Error reading object \"SYSBranch\".\r%s", e.what()));
   }
 }
 

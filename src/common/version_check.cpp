@@ -1,7 +1,6 @@
 #include "common/version_check.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -11,20 +10,13 @@
 namespace qrv {
 namespace {
 
-// The workstation's date as yyyy/mm/dd: the register records the day this computer registered.
-std::string today(const Clock& clock) {
-  LocalTime t = clock.now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
-
+// The register records the day on this workstation's calendar.
 void registerProgram(AppContext& ctx, const std::string& programName) {
   Session& s = ctx.session;
   sfg_AddSQL(s,
              "INSERT INTO vcVersions ( [Suite], [PgmName], [Description], [Version], [LastUpd], [LastPCName]    ) VALUES ( " +
                  QuotedStr(s.gSuite) + "," + QuotedStr(programName) + "," + QuotedStr(s.gEXETitle) + "," +
-                 QuotedStr(s.gVersion) + "," + QuotedStr(today(ctx.clock)) + "," + QuotedStr(s.gPCName) + ")",
+                 QuotedStr(s.gVersion) + "," + QuotedStr(workstationDate(ctx.clock)) + "," + QuotedStr(s.gPCName) + ")",
              "NEW");
   ctx.cData.cmn_ExecSQL();  // a failure is recorded by the executor; the program runs on
 }
@@ -90,7 +82,7 @@ bool sfg_ApplyNewVersionRule(AppContext& ctx, const std::string& programName) {
   if (!registered || !mine || *registered >= *mine) return false;
   sfg_AddSQL(s,
              "UPDATE vcVersions SET [Version] = " + QuotedStr(s.gVersion) + ",[LastPCName] = " + QuotedStr(s.gPCName) +
-                 ",[Lastupd] = " + QuotedStr(today(ctx.clock)) + " WHERE [Suite] = " + QuotedStr(s.gSuite) +
+                 ",[Lastupd] = " + QuotedStr(workstationDate(ctx.clock)) + " WHERE [Suite] = " + QuotedStr(s.gSuite) +
                  " AND [PgmName] = " + QuotedStr(programName),
              "NEW");
   return ctx.cData.cmn_ExecSQL();

@@ -1,9 +1,9 @@
 #include "security/access.h"
 
-#include <cstdio>
 #include <map>
 
 #include "app/context.h"
+#include "common/format_text.h"
 #include "common/messages.h"
 
 namespace qrv {
@@ -11,12 +11,8 @@ namespace {
 
 constexpr const char* kUnit = "SysLoadAccess";
 
-std::string failureText(const char* format, const std::string& reason) {
-  int n = std::snprintf(nullptr, 0, format, kUnit, reason.c_str());
-  std::string text(static_cast<std::size_t>(n), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, kUnit, reason.c_str());
-  return text;
-}
+// Fills a failure format whose placeholders are the unit and the database's message.
+std::string failureText(const char* format, const std::string& reason) { return formatText(format, kUnit, reason); }
 
 std::string loadKey(const std::string& module, int number) { return module + "_" + std::to_string(number); }
 

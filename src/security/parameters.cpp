@@ -1,10 +1,10 @@
 #include "security/parameters.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "app/context.h"
+#include "common/format_text.h"
 #include "common/helpers.h"
 #include "common/text_case.h"
 #include "data/sql_builder.h"
@@ -15,12 +15,7 @@ namespace {
 constexpr const char* kUnit = "SysLoadParams";
 
 // Fills a failure format whose placeholders are the unit and the database's message.
-std::string failureText(const char* format, const std::string& reason) {
-  int n = std::snprintf(nullptr, 0, format, kUnit, reason.c_str());
-  std::string text(static_cast<std::size_t>(n), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, kUnit, reason.c_str());
-  return text;
-}
+std::string failureText(const char* format, const std::string& reason) { return formatText(format, kUnit, reason); }
 
 std::string loadKey(const std::string& code, int number) { return code + "_" + std::to_string(number); }
 
