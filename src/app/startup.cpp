@@ -113,6 +113,7 @@ bool sfg_ReadSysReg(AppContext& ctx) {
   s.gBDActive = ini.read("HelpDevice", "BDActive ", "N");
   s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
   s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
+  s.gUtilityUserCode = ini.read("Security", "UtilityUser");
   s.gSessionKEY = trimmed(s.gCO) + "-" + trimmed(s.gBranch);
   if (trimmed(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
   if (trimmed(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;

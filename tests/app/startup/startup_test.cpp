@@ -46,7 +46,8 @@ TEST(MachineConfiguration, ReadsEveryKeyIntoTheSession) {
               "[Common]\r\nConnector=SQLite\r\nHost=cmnhost\r\nUser=cu\r\nPswd=c;p\r\nDBName=db/common.db\r\nSvrCat=ALL\r\n"
               "[local]\r\nhost=lochost\r\nUSER=lu\r\nPswd=lp\r\nDBName=db/till.db\r\n"
               "[Till]\r\nDBName=T\r\nCompany= 01 \r\nBranch=001\r\n"
-              "[HelpDevice]\r\nBDActive =Y\r\nBDDeviceCode=DP\r\n");
+              "[HelpDevice]\r\nBDActive =Y\r\nBDDeviceCode=DP\r\n"
+              "[ODBC]\r\nDriver=ODBC Driver 18 for SQL Server\r\n[Security]\r\nUtilityUser=ADMIN\r\n");
   ASSERT_TRUE(sfg_ReadSysReg(f.ctx()));
   const Session& s = f.session();
   EXPECT_EQ(s.gCmnConnector, "SQLite");
@@ -63,6 +64,8 @@ TEST(MachineConfiguration, ReadsEveryKeyIntoTheSession) {
   EXPECT_EQ(s.gBDActive, "Y");
   EXPECT_EQ(s.gBDDeviceCode, "DP");
   EXPECT_EQ(s.gSessionKEY, "01-001");
+  EXPECT_EQ(s.gODBCDriver, "ODBC Driver 18 for SQL Server");
+  EXPECT_EQ(s.gUtilityUserCode, "ADMIN");
 }
 
 TEST(MachineConfiguration, ServerCategoryAllOnlyInCapitals) {
