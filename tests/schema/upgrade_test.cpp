@@ -71,17 +71,22 @@ TEST_F(UpgradeTest, SecondRunExecutesOnlyTheStatementsThatAlwaysRun) {
 TEST_F(UpgradeTest, RunOnAnOlderShapeKeepsEveryRowAndReachesTheCatalogueShape) {
   fx.exec(fx.ctx().tData,
           "CREATE TABLE [dbo].[DEBMaster] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(5), [Branch] nvarchar(5),"
-          " [Account] nvarchar(10), [Name] nvarchar(30), [Contact] nvarchar(20), [Reason] nvarchar(100),"
+          " [Account] nvarchar(10), [Name] nvarchar(30), [CellPhone] nvarchar(20), [Contact] nvarchar(20), [Reason] nvarchar(100),"
           " [ContraDEBAccount] nvarchar(10) NOT NULL DEFAULT ('X'), [Balance] float DEFAULT 0 NOT NULL)");
   fx.exec(fx.ctx().tData, "ALTER TABLE [dbo].[DEBMaster] ADD CONSTRAINT [DEBMaster_idx00] PRIMARY KEY ([RecID])");
   fx.exec(fx.ctx().tData, "CREATE NONCLUSTERED INDEX [DEBOld_idx01] ON [dbo].[DEBMaster] ([CO], [Account])");
   fx.exec(fx.ctx().tData, "CREATE NONCLUSTERED INDEX [DEBOld_idx02] ON [dbo].[DEBMaster] ([CO], [Name])");
   fx.exec(fx.ctx().tData,
           "CREATE TABLE [dbo].[STKMaster] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), [Branch] nvarchar(10),"
-          " [StockCode] nvarchar(25), [LinkCode] nvarchar(25), [Description1] nvarchar(150), [Description3] nvarchar(50))");
+          " [StockCode] nvarchar(25), [LinkCode] nvarchar(25), [StockType] nvarchar(1), [BarCode] nvarchar(25),"
+          " [PackSize] nvarchar(10), [SuppCode] nvarchar(50), [Supplier] nvarchar(10), [Variant] nvarchar(25),"
+          " [LastCostExcl] float DEFAULT 0 NOT NULL, [LastCostIncl] float DEFAULT 0 NOT NULL,"
+          " [AvgCostExcl] float DEFAULT 0 NOT NULL, [AvgCostIncl] float DEFAULT 0 NOT NULL, [Property10] nvarchar(10),"
+          " [Description1] nvarchar(150), [Description3] nvarchar(50))");
   fx.exec(fx.ctx().tData,
           "CREATE TABLE [dbo].[SvrTrig] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), [Branch] nvarchar(10),"
-          " [Description1] nvarchar(200))");
+          " [TrigNo] int DEFAULT 0 NOT NULL, [TableName] nvarchar(50), [Status] nvarchar(1), [DestCO] nvarchar(10),"
+          " [DestBranch] nvarchar(10), [Description1] nvarchar(200))");
   for (int i = 1; i <= 40; ++i)
     fx.exec(fx.ctx().tData, "INSERT INTO DEBMaster ([CO], [Branch], [Account], [Name], [Contact], [Reason], [Balance])"
                             " VALUES ('ACME', 'HQ', 'A" + std::to_string(i) + "', 'Customer " + std::to_string(i) +
