@@ -1,0 +1,124 @@
+#include "messaging/sms_transport.h"
+
+#include <charconv>
+
+#include "app/startup.h"
+#include "common/helpers.h"
+#include "messaging/json_tag.h"
+#include "messaging/mymobile_api.h"
+#include "messaging/phone_number.h"
+#include "platform/http.h"
+#include "platform/ini.h"
+#include "security/parameters.h"
+
+namespace qrv {
+namespace {
+
+constexpr const char* kInvalidNumber = "CANNOT SEND SMS\rInvalid Cellphone Number Format";
+
+// Every SMS setting comes from the "SYS" family.
+std::string sysParam(const AppContext& ctx, int number) { return sfqrv_GetParam(ctx.session, "SYS", number); }
+
+// The gateway's query. Values are URL-encoded so that a blank, "#" or "&" in a message or a
+// password cannot end or add a field; the gateway decodes them back to the same values.
+std::string gatewayQuery(const std::string& user, const std::string& password, const std::string& to,
+                         const std::string& text, const std::string& from) {
+  return "action=message_send&username=" + http::urlEncode(user) + "&password=" + http::urlEncode(password) +
+         "&to=" + http::urlEncode(to) + "&text=" + http::urlEncode(text) + "&from=" + http::urlEncode(from);
+}
+
+}  // namespace
+
+SmsTransportOptions smsTransportOptions(const std::string& systemRoot) {
+  SmsTransportOptions o;
+  const std::string path = machineConfigFile(systemRoot);
+  if (path.empty()) return o;
+  IniFile ini = IniFile::load(path);
+  o.caFile = ini.read("SMS", "CAFile");
+  const std::string timeout = ini.read("SMS", "TimeOut");
+  std::int32_t ms = 0;
+  auto [end, ec] = std::from_chars(timeout.data(), timeout.data() + timeout.size(), ms);
+  if (ec == std::errc() && end == timeout.data() + timeout.size() && ms > 0) o.timeoutMs = ms;
+  return o;
+}
+
+void sysc_InitCommsFelds(SmsComms& c) {
+  SmsTransportOptions keep = c.transport;
+  c = SmsComms{};
+  c.transport = keep;
+}
+
+bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
+  if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
+    c.sysc_ReturnMsg = kInvalidNumber;
+    return false;
+  }
+  if (trimText(c.sysc_Name).empty()) {
+    const std::string sender = sysParam(ctx, 99);
+    if (!trimText(sender).empty()) c.sysc_Name = sender;
+  }
+  http::Request request;
+  request.method = "POST";
+  request.url = sysParam(ctx, 104) + gatewayQuery(sysParam(ctx, 105), sysParam(ctx, 106), c.sysc_CellNo,
+                                                  c.sysc_BodyHeader, c.sysc_Name);
+  request.timeoutMs = c.transport.timeoutMs;
+  request.caFile = c.transport.caFile;
+
+  ctx.dialogs.processEvents();
+  http::Client client;
+  http::Result result = client.perform(request);
+  ctx.dialogs.processEvents();
+
+  if (!result.ok) {
+    c.sysc_ReturnMsg = "Error Sending Text Message\r" + result.error;
+    return false;
+  }
+  if (result.response.status >= 400) {
+    // An error status is a failed request, whatever its body says.
+    c.sysc_ReturnMsg = "Error Sending Text Message\rHTTP " + std::to_string(result.response.status) + " " +
+                       result.response.reason;
+    return false;
+  }
+  const std::string& reply = result.response.body;
+  const std::string status = sj_Parse_Tag(reply, "status");
+  if (status == "1") return true;
+  c.sysc_ReturnMsg = "SMS Not Sent\r\rResponse Status = " + status + "\r" + "Message = " + sj_Parse_Tag(reply, "message") +
+                     "\r" + "Detail = " + sj_Parse_Tag(reply, "details");
+  return false;
+}
+
+bool sysc_SendMySMS(AppContext& ctx, SmsComms& c) {
+  if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
+    c.sysc_ReturnMsg = kInvalidNumber;
+    return false;
+  }
+  const std::string baseURL = sysParam(ctx, 239);
+  const std::string user = sysParam(ctx, 240);
+  const std::string password = sysParam(ctx, 241);
+  const std::string messageId = "single-id-" + sfg_GenerateDTReference(ctx.clock);
+
+  TSysMyMobileAPI api(&ctx.clock);
+  // A blank setting keeps the service's public address.
+  if (!trimText(baseURL).empty()) api.SetBaseURL(trimText(baseURL));
+  api.SetUsername(user);
+  api.SetPassword(password);
+  api.SetReponseTimeOut(c.transport.timeoutMs);
+  api.SetCAFile(c.transport.caFile);
+  api.SetLogMessages(c.transport.serviceLog);
+  api.SetProcessEvents([&ctx] { ctx.dialogs.processEvents(); });
+  if (!api.Authenticate()) {
+    c.sysc_ReturnMsg = "Authentication Failed:\r\n" + api.LastErrorMessage();
+    return false;
+  }
+  if (!api.SendSingleMessage(c.sysc_CellNo, c.sysc_BodyHeader, messageId)) {
+    c.sysc_ReturnMsg = "SMS Not Sent\r\n" + api.LastErrorMessage();
+    return false;
+  }
+  return true;
+}
+
+bool sysc_SendByConfiguredRoute(AppContext& ctx, SmsComms& c) {
+  return trimText(sysParam(ctx, 238)) == "C" ? sysc_SendMySMS(ctx, c) : sysc_SendSMS(ctx, c);
+}
+
+}  // namespace qrv
