@@ -12,18 +12,7 @@
 namespace qrv {
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "qrv_windows_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication instance(argc, argv);
-  return instance;
-}
-
-class DialogWindows : public ::testing::Test {
- protected:
-  void SetUp() override { app(); }
-};
+using DialogWindows = ::testing::Test;
 
 TEST_F(DialogWindows, ErrorWindowHidesAnEmptySuggestionPanelAndIs320High) {
   ErrorWindowContent c{"999999", "\rSQL Error on Table: SPID :-", "Uni", "QRV_GetSPID", "", "14.47.41", " "};
