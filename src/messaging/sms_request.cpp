@@ -1,5 +1,6 @@
 #include "messaging/sms_request.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,22 +33,43 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
   }
 }
 
+// Rounds a decimal text such as "-12.345000" to two decimals, half away from zero, on its digits
+// (so 12.345 gives 12.35 although the nearest double lies below it).
+std::string roundDecimalText(std::string text) {
+  size_t dot = text.find('.');
+  if (dot == std::string::npos) return text + ".00";
+  while (text.size() < dot + 3) text += '0';
+  const bool up = text.size() > dot + 3 && text[dot + 3] >= '5';
+  text.resize(dot + 3);
+  if (up) {
+    int i = static_cast<int>(text.size()) - 1;
+    for (; i >= 0; --i) {
+      if (text[i] == '.') continue;
+      if (text[i] == '-') break;
+      if (text[i] != '9') {
+        ++text[i];
+        break;
+      }
+      text[i] = '0';
+    }
+    if (i < 0 || text[i] == '-') text.insert(static_cast<size_t>(i + 1), "1");
+  }
+  if (text.find_first_not_of("-0.") == std::string::npos) text = "0.00";
+  return text;
+}
+
 // Fixed-point with 2 decimals after rounding to 8 significant digits; beyond 8 integer digits the
 // scientific form takes over.
 std::string formatAmount(double value) {
   char buf[64];
-  if (value == 0 || !std::isfinite(value)) {
-    std::snprintf(buf, sizeof buf, "%.2f", std::isfinite(value) ? 0.0 : value);
-    return buf;
-  }
-  const int intDigits = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
+  if (!std::isfinite(value)) return "0.00";
+  const int intDigits = value == 0 ? 1 : static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
   if (intDigits > 8) {
     std::snprintf(buf, sizeof buf, "%.7E", value);
     return buf;
   }
   std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 8 - intDigits), value);
-  std::snprintf(buf, sizeof buf, "%.2f", std::strtod(buf, nullptr));
-  return buf;
+  return roundDecimalText(buf);
 }
 
 void showReadError(AppContext& ctx, const std::string& table, const std::string& message, const std::string& routine) {

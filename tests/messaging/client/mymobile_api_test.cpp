@@ -3,61 +3,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "messaging/support/local_server.h"
+#include "messaging/support/fake_service.h"
 
 namespace qrv {
 namespace {
 
 using nlohmann::json;
 using test::LocalServer;
-using test::ReceivedRequest;
-
-constexpr const char* kUser = "acct@example";
-constexpr const char* kPassword = "pw-S3cret!";
-constexpr const char* kKey = "KEY-7f3a9c";
-
-// The service as the client expects it: login with the account, everything else with the key.
-// `balanceReply`, `sendStatus` and friends let a test change one answer.
-struct FakeService {
-  LocalServer server;
-  int loginStatus = 200;
-  std::string loginReply = std::string(R"({"token":")") + kKey + R"("})";
-  std::string checkReply = R"({"authenticated":true})";
-  std::string balanceReply = R"({"balance":42})";
-  int sendStatus = 200;
-  std::string sendReply = R"({"cost":1})";
-
-  FakeService() {
-    server.onRequest([this](const httplib::Request& req, httplib::Response& res) {
-      const std::string auth = req.get_header_value("Authorization");
-      const bool login = auth == "Basic " + test::base64(std::string(kUser) + ":" + kPassword);
-      const bool key = auth == "Basic " + test::base64(std::string(kKey) + ":");
-      if (req.method == "POST" && req.path == "/rest/Authentication") {
-        res.status = login ? loginStatus : 401;
-        res.set_content(login ? loginReply : "Unauthorized", "application/json");
-      } else if (!key) {
-        res.status = 401;
-        res.set_content("Unauthorized", "text/plain");
-      } else if (req.method == "GET" && req.path == "/rest/Authentication") {
-        res.set_content(checkReply, "application/json");
-      } else if (req.method == "GET" && req.path == "/rest/v3/balance") {
-        res.set_content(balanceReply, "application/json");
-      } else if (req.method == "POST" && req.path == "/rest/v3/bulkmessages") {
-        res.status = sendStatus;
-        res.set_content(sendReply, "application/json");
-      } else {
-        res.status = 404;
-      }
-    });
-  }
-
-  std::vector<ReceivedRequest> to(const std::string& path) const {
-    std::vector<ReceivedRequest> out;
-    for (auto& r : server.requests())
-      if (r.path == path) out.push_back(r);
-    return out;
-  }
-};
+using test::FakeService;
+using test::kKey;
+using test::kPassword;
+using test::kUser;
 
 class MyMobileApiTest : public ::testing::Test {
  protected:
