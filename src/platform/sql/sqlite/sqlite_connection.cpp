@@ -30,17 +30,21 @@ struct Core {
   }
 };
 
-// Translated batches by text, least recently used dropped first. Plans of short batches also keep
-// their prepared SQLite statements, so a repeated query costs neither translation nor preparation.
+constexpr size_t kMaxStepsWithPreparedStatements = 4;
+
+// Translated statements by text, least recently used dropped first, with their prepared SQLite
+// statements: a repeated query costs neither translation nor preparation. Long batches (the
+// program's writes, whose texts carry their values and never repeat) are not kept.
 class PlanCache {
  public:
   std::shared_ptr<Plan> get(std::string_view text) {
-    auto it = index_.find(std::string(text));
+    auto it = index_.find(text);
     if (it != index_.end()) {
       order_.splice(order_.begin(), order_, it->second);
       return it->second->second;
     }
     std::shared_ptr<Plan> plan = tsql::parseBatch(text);
+    if (plan->steps.size() > kMaxStepsWithPreparedStatements) return plan;
     order_.emplace_front(std::string(text), plan);
     index_[order_.front().first] = order_.begin();
     if (order_.size() > kCapacity) {
@@ -56,11 +60,12 @@ class PlanCache {
 
  private:
   static constexpr size_t kCapacity = 256;
-  std::list<std::pair<std::string, std::shared_ptr<Plan>>> order_;
-  std::unordered_map<std::string, std::list<std::pair<std::string, std::shared_ptr<Plan>>>::iterator> index_;
+  using Entry = std::pair<std::string, std::shared_ptr<Plan>>;
+  std::list<Entry> order_;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys view the list's texts
 };
 
-constexpr size_t kMaxStepsWithPreparedStatements = 4;
+
 
 void bindParams(sqlite3* db, sqlite3_stmt* st, const Params& params) {
   int n = sqlite3_bind_parameter_count(st);

@@ -1,17 +1,35 @@
 #include "platform/sql/sqlite/tsql_lexer.h"
 
-#include <cctype>
 
 #include "platform/sql/connection.h"
 
 namespace qrv::sql::tsql {
 namespace {
 
-bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
-bool isWordChar(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '#' || c == '$' || c == '@' || c >= 0x80;
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// ASCII classes by table; bytes of multi-byte UTF-8 characters count as letters.
+enum : unsigned char { kSpace = 1, kDigit = 2, kWordStart = 4, kWordChar = 8, kHex = 16 };
+
+struct CharClasses {
+  unsigned char c[256] = {};
+  constexpr CharClasses() {
+    for (int i = 0; i < 256; ++i) {
+      unsigned char v = 0;
+      if (i == ' ' || i == '\t' || i == '\n' || i == '\r' || i == '\f' || i == '\v') v |= kSpace;
+      if (i >= '0' && i <= '9') v |= kDigit | kWordChar | kHex;
+      bool letter = (i >= 'a' && i <= 'z') || (i >= 'A' && i <= 'Z') || i >= 0x80;
+      if (letter || i == '_' || i == '#') v |= kWordStart | kWordChar;
+      if (i == '$' || i == '@') v |= kWordChar;
+      if ((i >= 'a' && i <= 'f') || (i >= 'A' && i <= 'F')) v |= kHex;
+      c[i] = v;
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+bool is(char ch, unsigned char cls) { return kClasses.c[static_cast<unsigned char>(ch)] & cls; }
+bool isWordStart(unsigned char c) { return kClasses.c[c] & kWordStart; }
+bool isWordChar(unsigned char c) { return kClasses.c[c] & kWordChar; }
+bool isDigit(char c) { return is(c, kDigit); }
 
 // Reads a quoted run starting at `i` (the opening quote) that ends with `close`, where a doubled
 // closing character stands for itself. Returns the value; `i` moves past the closing character.
@@ -19,30 +37,47 @@ std::string readQuoted(std::string_view s, size_t& i, char close, const char* wh
   size_t start = i;
   std::string value;
   ++i;
-  while (i < s.size()) {
-    if (s[i] == close) {
-      if (i + 1 < s.size() && s[i + 1] == close) {
-        value += close;
-        i += 2;
-        continue;
-      }
-      ++i;
-      return value;
+  for (;;) {
+    size_t q = s.find(close, i);
+    if (q == std::string_view::npos)
+      throw SqlError(std::string("Unclosed ") + what + " near: " + std::string(s.substr(start, 40)));
+    value.append(s.data() + i, q - i);
+    if (q + 1 < s.size() && s[q + 1] == close) {
+      value += close;
+      i = q + 2;
+      continue;
     }
-    value += s[i++];
+    i = q + 1;
+    return value;
   }
-  throw SqlError(std::string("Unclosed ") + what + " near: " + std::string(s.substr(start, 40)));
+}
+
+bool isTwoCharOperator(char a, char b) {
+  switch (a) {
+    case '<': return b == '=' || b == '>';
+    case '>': return b == '=';
+    case '!': return b == '=' || b == '<' || b == '>';
+    case '|': return b == '|';
+    case '+': case '-': case '*': case '/': return b == '=';
+    case ':': return b == ':';
+    default: return false;
+  }
 }
 
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view s) {
   std::vector<Token> out;
-  out.reserve(s.size() / 4);
-  size_t i = 0;
+  size_t pos = 0;
+  while (pos < s.size()) pos = tokenizeStatement(s, pos, out);
+  return out;
+}
+
+size_t tokenizeStatement(std::string_view s, size_t from, std::vector<Token>& out) {
+  size_t i = from;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
+    if (kClasses.c[c] & kSpace) {
       ++i;
       continue;
     }
@@ -86,7 +121,7 @@ std::vector<Token> tokenize(std::string_view s) {
       t.kind = TokenKind::Number;
       if (c == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         i += 2;
-        while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < s.size() && is(s[i], kHex)) ++i;
       } else {
         while (i < s.size() && isDigit(s[i])) ++i;
         if (i < s.size() && s[i] == '.') {
@@ -120,18 +155,17 @@ std::vector<Token> tokenize(std::string_view s) {
       while (i < s.size() && isWordChar(static_cast<unsigned char>(s[i]))) ++i;
       t.text = std::string(s.substr(start, i - start));
     } else {
-      static const char* two[] = {"<=", ">=", "<>", "!=", "!<", "!>", "||", "+=", "-=", "*=", "/=", "::"};
       t.kind = TokenKind::Punct;
-      size_t len = 1;
-      for (const char* op : two)
-        if (s.substr(i, 2) == op) len = 2;
-      t.text = std::string(s.substr(i, len));
+      size_t len = i + 1 < s.size() && isTwoCharOperator(s[i], s[i + 1]) ? 2 : 1;
+      t.text.assign(s.data() + i, len);
       i += len;
     }
     t.end = i;
+    bool semicolon = t.kind == TokenKind::Punct && t.text == ";";
     out.push_back(std::move(t));
+    if (semicolon) return i;
   }
-  return out;
+  return i;
 }
 
 bool isWord(const Token& t, std::string_view keyword) {

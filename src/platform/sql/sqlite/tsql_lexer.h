@@ -29,6 +29,11 @@ struct Token {
 // Throws SqlError for a literal, name or comment that is not closed.
 std::vector<Token> tokenize(std::string_view sql);
 
+// Appends the tokens from offset `from` up to and including the next ";" (or to the end) and
+// returns the offset after them. Offsets in the tokens count from the start of `sql`. A long batch
+// is read this way one statement at a time, so that its tokens never take much memory at once.
+size_t tokenizeStatement(std::string_view sql, size_t from, std::vector<Token>& out);
+
 // True when the token is a bare word equal to `keyword`, compared without regard to case.
 bool isWord(const Token& t, std::string_view keyword);
 bool isPunct(const Token& t, std::string_view p);

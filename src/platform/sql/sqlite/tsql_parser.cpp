@@ -1,5 +1,7 @@
 #include "platform/sql/sqlite/tsql_parser.h"
 
+#include <sqlite3.h>
+
 #include <set>
 
 #include "platform/sql/connection.h"
@@ -18,7 +20,9 @@ bool startsStatement(const Token& t) {
 
 class Parser {
  public:
-  Parser(std::string_view src, std::vector<Token> tokens) : src_(src), t_(std::move(tokens)) {}
+  // `firstInBatch`: the tokens begin the batch (where CREATE PROCEDURE may stand).
+  Parser(std::string_view src, const std::vector<Token>& tokens, bool firstInBatch)
+      : src_(src), t_(tokens), firstInBatch_(firstInBatch) {}
 
   std::vector<Step> batch() {
     std::vector<Step> steps;
@@ -99,7 +103,6 @@ class Parser {
       if (u == "ALTER") step.body = SchemaCommand(alter());
       if (u == "DROP") step.body = SchemaCommand(drop());
       finish(inThen);
-      step.source = sourceText(start, pos_ - 1);
       return step;
     }
     unsupported(t.text);
@@ -136,14 +139,49 @@ class Parser {
     size_t start = pos_;
     size_t end = dmlEnd(start, inThen);
     Step step;
-    step.source = sourceText(start, end - 1);
-    step.body = SqlStep{translateTokens(t_, start, end)};
+    step.body = SqlStep{plainInsert(start, end) ? sourceText(start, end - 1) : translateTokens(t_, start, end)};
     pos_ = end;
     return step;
   }
 
+  // A name SQLite reads the same way: bracketed (SQLite accepts [name] too) or a bare word that is
+  // no SQLite keyword.
+  bool sameName(const Token& t) const {
+    if (t.kind == TokenKind::Name)
+      return src_[t.begin] == '[' && t.text.find(']') == std::string::npos;
+    return t.kind == TokenKind::Word && !sqlite3_keyword_check(t.text.data(), static_cast<int>(t.text.size()));
+  }
+
+  // INSERT INTO name ( [column], ... ) VALUES ( literal, ... ): the form every stamped write of the
+  // program takes. Its T-SQL text already means the same to SQLite, so it goes through unchanged
+  // and a batch of a thousand of them costs no translation.
+  bool plainInsert(size_t b, size_t e) const {
+    if (e - b < 8 || !isWord(t_[b], "INSERT") || !isWord(t_[b + 1], "INTO") || !sameName(t_[b + 2]) ||
+        !isPunct(t_[b + 3], "("))
+      return false;
+    size_t i = b + 4;
+    for (;; i += 2) {
+      if (i + 1 >= e || !sameName(t_[i])) return false;
+      if (isPunct(t_[i + 1], ")")) break;
+      if (!isPunct(t_[i + 1], ",")) return false;
+    }
+    i += 2;
+    if (i + 1 >= e || !isWord(t_[i], "VALUES") || !isPunct(t_[i + 1], "(")) return false;
+    for (i += 2;; i += 2) {
+      if (i < e && isPunct(t_[i], "-")) ++i;
+      if (i + 1 >= e) return false;
+      const Token& v = t_[i];
+      bool literal = (v.kind == TokenKind::String && src_[v.begin] == '\'') ||
+                     (v.kind == TokenKind::Number && v.text.find_first_of("xX") == std::string::npos) ||
+                     isWord(v, "NULL");
+      if (!literal) return false;
+      if (isPunct(t_[i + 1], ")")) return i + 2 == e;
+      if (!isPunct(t_[i + 1], ",")) return false;
+    }
+  }
+
   Step ifStatement(bool inThen) {
-    size_t start = pos_++;
+    ++pos_;
     size_t condEnd = pos_;
     int depth = 0;
     for (; condEnd < t_.size(); ++condEnd) {
@@ -161,7 +199,6 @@ class Parser {
       body.elseSteps.push_back(statement(inThen));
     }
     Step step;
-    step.source = sourceText(start, pos_ - 1);
     step.body = std::move(body);
     return step;
   }
@@ -359,7 +396,8 @@ class Parser {
     if (acceptWord("TABLE")) return createTable();
     if (peek() && (isWord(*peek(), "PROCEDURE") || isWord(*peek(), "PROC"))) {
       ++pos_;
-      if (start != 0) throw SqlError("'CREATE/ALTER PROCEDURE' must be the first statement in a query batch.");
+      if (start != 0 || !firstInBatch_)
+        throw SqlError("'CREATE/ALTER PROCEDURE' must be the first statement in a query batch.");
       CreateProcedure p;
       p.name = objectName();
       std::string_view text = src_.substr(t_[start].begin);
@@ -528,7 +566,8 @@ class Parser {
   }
 
   std::string_view src_;
-  std::vector<Token> t_;
+  const std::vector<Token>& t_;
+  bool firstInBatch_;
   size_t pos_ = 0;
 };
 
@@ -536,8 +575,22 @@ class Parser {
 
 std::unique_ptr<Plan> parseBatch(std::string_view batch) {
   auto plan = std::make_unique<Plan>();
-  Parser parser(batch, tokenize(batch));
-  plan->steps = parser.batch();
+  std::vector<Token> tokens;
+  size_t pos = 0;
+  bool first = true;
+  while (pos < batch.size()) {
+    tokens.clear();
+    size_t next = tokenizeStatement(batch, pos, tokens);
+    // A procedure's text runs to the end of the batch, semicolons and all.
+    if (tokens.size() > 1 && isWord(tokens[0], "CREATE") && (isWord(tokens[1], "PROCEDURE") || isWord(tokens[1], "PROC")))
+      while (next < batch.size()) next = tokenizeStatement(batch, next, tokens);
+    if (!tokens.empty()) {
+      Parser parser(batch, tokens, first);
+      for (Step& s : parser.batch()) plan->steps.push_back(std::move(s));
+      first = false;
+    }
+    pos = next;
+  }
   return plan;
 }
 

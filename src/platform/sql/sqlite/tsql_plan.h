@@ -123,7 +123,6 @@ struct IfStep {
 };
 
 struct Step {
-  std::string source;  // the T-SQL text of the statement, for error messages
   std::variant<SqlStep, SchemaCommand, IfStep> body;
 };
 
