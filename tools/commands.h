@@ -11,5 +11,7 @@ int runSqlCommand(const std::vector<std::string>& args);
 int runUpgradeCommand(const std::vector<std::string>& args);
 // demo DIR
 int runDemoCommand(const std::vector<std::string>& args);
+// sms --workspace DIR balance|check|send NUMBER TEXT
+int runSmsCommand(const std::vector<std::string>& args);
 
 }  // namespace qrv::admin

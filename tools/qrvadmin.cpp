@@ -15,6 +15,7 @@ const std::map<std::string, Command>& commands() {
       {"sql", qrv::admin::runSqlCommand},
       {"upgrade", qrv::admin::runUpgradeCommand},
       {"demo", qrv::admin::runDemoCommand},
+      {"sms", qrv::admin::runSmsCommand},
   };
   return table;
 }
@@ -25,7 +26,8 @@ int usage() {
                "  sql --provider NAME --server S --database D --user U --password P [-Q TEXT]\n"
                "  sql --workspace DIR --connection common|main|till|config [-Q TEXT]\n"
                "  upgrade --workspace DIR [--database till|main|common|config] [--dry-run]\n"
-               "  demo DIR\n";
+               "  demo DIR\n"
+               "  sms --workspace DIR balance|check|send NUMBER TEXT\n";
   return 2;
 }
 

@@ -87,25 +87,25 @@ bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
   return false;
 }
 
+void configureServiceClient(AppContext& ctx, const SmsTransportOptions& options, TSysMyMobileAPI& api) {
+  const std::string baseURL = trimText(sysParam(ctx, 239));
+  if (!baseURL.empty()) api.SetBaseURL(baseURL);
+  api.SetUsername(sysParam(ctx, 240));
+  api.SetPassword(sysParam(ctx, 241));
+  api.SetReponseTimeOut(options.timeoutMs);
+  api.SetCAFile(options.caFile);
+  api.SetLogMessages(options.serviceLog);
+  api.SetProcessEvents([&ctx] { ctx.dialogs.processEvents(); });
+}
+
 bool sysc_SendMySMS(AppContext& ctx, SmsComms& c) {
   if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
     c.sysc_ReturnMsg = kInvalidNumber;
     return false;
   }
-  const std::string baseURL = sysParam(ctx, 239);
-  const std::string user = sysParam(ctx, 240);
-  const std::string password = sysParam(ctx, 241);
   const std::string messageId = "single-id-" + sfg_GenerateDTReference(ctx.clock);
-
   TSysMyMobileAPI api(&ctx.clock);
-  // A blank setting keeps the service's public address.
-  if (!trimText(baseURL).empty()) api.SetBaseURL(trimText(baseURL));
-  api.SetUsername(user);
-  api.SetPassword(password);
-  api.SetReponseTimeOut(c.transport.timeoutMs);
-  api.SetCAFile(c.transport.caFile);
-  api.SetLogMessages(c.transport.serviceLog);
-  api.SetProcessEvents([&ctx] { ctx.dialogs.processEvents(); });
+  configureServiceClient(ctx, c.transport, api);
   if (!api.Authenticate()) {
     c.sysc_ReturnMsg = "Authentication Failed:\r\n" + api.LastErrorMessage();
     return false;

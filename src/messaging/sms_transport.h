@@ -47,6 +47,12 @@ bool sysc_SendSMS(AppContext& ctx, SmsComms& c);
 // Sends the same through the SMS service client (parameters SYS 239-241).
 bool sysc_SendMySMS(AppContext& ctx, SmsComms& c);
 
+class TSysMyMobileAPI;
+
+// Points a service client at the service of parameters SYS 239 (address; blank keeps the public
+// one), 240 and 241 (user name and password) with the transport options.
+void configureServiceClient(AppContext& ctx, const SmsTransportOptions& options, TSysMyMobileAPI& api);
+
 // The service when parameter SYS 238 is "C", else the gateway.
 bool sysc_SendByConfiguredRoute(AppContext& ctx, SmsComms& c);
 
