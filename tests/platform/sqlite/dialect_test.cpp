@@ -258,6 +258,13 @@ TEST_F(DialectTest, CommentsLiteralsAndBracketsAreNotSyntax) {
   conn->execute("INSERT INTO SVMTimeSheet ([CO], [Notes]) VALUES ('C1', 'a ; b -- c :x [y] /* z */') -- trailing\n;");
   EXPECT_EQ(value("SELECT /* note */ [Notes] FROM [dbo].[SVMTimeSheet] -- end"), "a ; b -- c :x [y] /* z */");
   EXPECT_EQ(value("SELECT [Notes] AS [Column Name] FROM dbo.SVMTimeSheet"), "a ; b -- c :x [y] /* z */");
+  // National literals, and values that are not plain literals, take the translated path.
+  conn->execute("DELETE FROM SVMTimeSheet ;\nINSERT INTO SVMTimeSheet ([CO], [Notes]) VALUES (N'C2', N'it''s') ;\n"
+                "INSERT INTO SVMTimeSheet ([CO], [Notes]) VALUES ('C3', 'a' + 'b') ;");
+  EXPECT_EQ(value("SELECT [Notes] FROM SVMTimeSheet WHERE [CO] = 'C3'"), "ab");
+  EXPECT_EQ(rows("SELECT [CO], [Notes] FROM SVMTimeSheet WHERE [CO] = N'c2'"), (Rows{{"C2", "it's"}}));
+  EXPECT_EQ(errorOf("INSERT INTO SVMTimeSheet ([CO], [DTODate]) VALUES ('C4', current_timestamp)"),
+            "String or binary data would be truncated.");  // the stamp is longer than nvarchar(10)
 }
 
 TEST_F(DialectTest, JoinsGroupByAndAggregates) {

@@ -103,14 +103,27 @@ size_t tokenizeStatement(std::string_view s, size_t from, std::vector<Token>& ou
       if (depth != 0) throw SqlError("Missing end comment mark '*/'.");
       continue;
     }
-    Token t{TokenKind::Punct, {}, start, start};
-    if ((c == 'N' || c == 'n') && i + 1 < s.size() && s[i + 1] == '\'') {
+    Token t{TokenKind::Punct, {}, {}, start, start};
+    bool national = (c == 'N' || c == 'n') && i + 1 < s.size() && s[i + 1] == '\'';
+    if (national || c == '\'') {
+      // SQLite writes literals the same way, so the text is kept as written and decoded only
+      // where a value is needed.
+      if (national) ++i;
+      size_t quote = i;
       ++i;
+      for (;;) {
+        size_t q = s.find('\'', i);
+        if (q == std::string_view::npos)
+          throw SqlError("Unclosed quotation mark near: " + std::string(s.substr(start, 40)));
+        i = q + 1;
+        if (i < s.size() && s[i] == '\'') {
+          ++i;
+          continue;
+        }
+        break;
+      }
       t.kind = TokenKind::String;
-      t.text = readQuoted(s, i, '\'', "quotation mark");
-    } else if (c == '\'') {
-      t.kind = TokenKind::String;
-      t.text = readQuoted(s, i, '\'', "quotation mark");
+      t.raw = s.substr(quote, i - quote);
     } else if (c == '[') {
       t.kind = TokenKind::Name;
       t.text = readQuoted(s, i, ']', "bracketed name");
@@ -173,6 +186,16 @@ bool isWord(const Token& t, std::string_view keyword) {
 }
 
 bool isPunct(const Token& t, std::string_view p) { return t.kind == TokenKind::Punct && t.text == p; }
+
+std::string stringValue(const Token& t) {
+  std::string value;
+  std::string_view r = t.raw.substr(1, t.raw.size() - 2);
+  for (size_t i = 0; i < r.size(); ++i) {
+    value += r[i];
+    if (r[i] == '\'') ++i;  // the second of a doubled quote
+  }
+  return value;
+}
 
 std::string upper(std::string_view s) {
   std::string out(s);

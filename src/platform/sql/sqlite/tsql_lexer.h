@@ -12,7 +12,7 @@ namespace qrv::sql::tsql {
 enum class TokenKind {
   Word,      // bare identifier or keyword, text as written
   Name,      // [bracketed] or "double-quoted" identifier, text unquoted
-  String,    // '...' or N'...', text is the value with doubled quotes undone
+  String,    // '...' or N'...': text stays empty, raw is the quoted literal without the N
   Number,    // numeric literal, text as written
   Param,     // :Name, text is the name without the colon
   Variable,  // @name or @@name, text as written (with the at signs)
@@ -22,6 +22,7 @@ enum class TokenKind {
 struct Token {
   TokenKind kind;
   std::string text;
+  std::string_view raw;  // String only: the literal as written, quotes included; views the source
   size_t begin = 0;  // offset of the token in the source text
   size_t end = 0;    // offset just past it
 };
@@ -37,6 +38,9 @@ size_t tokenizeStatement(std::string_view sql, size_t from, std::vector<Token>& 
 // True when the token is a bare word equal to `keyword`, compared without regard to case.
 bool isWord(const Token& t, std::string_view keyword);
 bool isPunct(const Token& t, std::string_view p);
+
+// The value of a String token: the text between the quotes with doubled quotes undone.
+std::string stringValue(const Token& t);
 
 // Upper-case copy (ASCII letters only).
 std::string upper(std::string_view s);

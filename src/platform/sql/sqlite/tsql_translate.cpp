@@ -293,7 +293,7 @@ Translated Emitter::seq(const std::vector<Node>& nodes) {
     bool nextIsGroup = i + 1 < nodes.size() && nodes[i + 1].group;
     switch (t.kind) {
       case TokenKind::String:
-        pieces.push_back({quoteLiteral(t.text), Piece::Operand, Type::Text, true});
+        pieces.push_back({std::string(t.raw), Piece::Operand, Type::Text, true});
         break;
       case TokenKind::Number:
         if (t.text.size() > 1 && (t.text[1] == 'x' || t.text[1] == 'X')) unsupported("binary literal " + t.text);
