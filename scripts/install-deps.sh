@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc
-  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev xvfb xauth x11-utils
 )

@@ -135,7 +135,7 @@ TEST_F(SmsFixture, PlaceHoldersAreExpandedInOrderThenAmpersandAndCapitalH) {
     std::string expanded;
   };
   const std::vector<Case> cases = {
-      {"Hi @AccName# & welcome", "Hi  Bo  n welcome"},
+      {"Hi @AccName# & welcome", "hi  Bo  n welcome"},  // every capital H is written small
       {"HAPPY", "hAPPY"},
       {"Dear @AccName#,", "Dear  Bo ,"},
       {"no place-holder", "no place-holder"},

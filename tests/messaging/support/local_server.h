@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,26 +41,30 @@ class LocalServer {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  LocalServer() {
+  LocalServer() : LocalServer(std::make_unique<httplib::Server>(), "http") {}
+
+  // An HTTPS stand-in: `server` is an httplib::SSLServer with its certificate.
+  LocalServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+      : server_(std::move(server)), scheme_(std::move(scheme)) {
     auto any = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
-    server_.Get(".*", any);
-    server_.Post(".*", any);
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_->Get(".*", any);
+    server_->Post(".*", any);
+    port_ = server_->bind_to_any_port("127.0.0.1");
     // The socket listens from here on; connections queue until the loop accepts them.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() only ends a loop that has started; wait for it so that the destructor cannot miss it.
-    while (!server_.is_running()) std::this_thread::yield();
+    while (!server_->is_running()) std::this_thread::yield();
   }
 
   ~LocalServer() {
     release();
-    server_.stop();
+    server_->stop();
     thread_.join();
   }
 
   int port() const { return port_; }
   std::string url(const std::string& path = "/") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
   }
 
   // Every request goes to `handler`; the default answers 404.
@@ -116,7 +121,8 @@ class LocalServer {
     }
   }
 
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   int port_ = 0;
   std::thread thread_;
   mutable std::mutex mutex_;
