@@ -1,6 +1,6 @@
 // What the T-SQL layer of the embedded backend costs compared with calling SQLite directly:
 // the time sheet list query over 100,000 rows (every column read as text, as the grid does) and a
-// batch of 1,000 INSERT lines executed in one transaction.
+// batch of 1,000 INSERT lines built with the SQL text builder, executed in one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "app/session.h"
+#include "data/sql_builder.h"
 #include "platform/sql/connection.h"
 
 namespace {
@@ -34,23 +38,32 @@ const char* kListQueryDirect =
     "SELECT * FROM SVMTimeSheet WHERE CO = 'C1' AND Branch = 'B1' AND TechCode = 'T1' AND DateComplete = '' "
     "ORDER BY DateStarted DESC, TimeStarted DESC";
 
-// One INSERT as the time logging window builds it, ending " ;".
-std::string insertLine(long n) {
-  std::string day = std::to_string(10 + n % 18);
-  return "INSERT INTO SVMTimeSheet ( [CO], [Branch], [Notes], [DateLogged], [TimeLogged], [Account], [Name], "
-         "[Contact], [Cellphone], [TechCode], [BillCode], [Category], [DateStarted], [TimeStarted], [DateComplete], "
-         "[TimeComplete], [JobNo], [TotalHours], [Hours], [LOB], [JobType], [TicketNo], [MondayTaskID], [ProjCode], "
-         "[DTODate], [DTOTime], [DTOUser], [DTOMacID]  ) VALUES ( 'C1','B1','Task number " +
-         std::to_string(n) + " for St Mary''s Road','2025/12/" + day + "','08:00:00','ACC" + std::to_string(n % 500) +
-         "','Acme','Jo','0821234567','T1','STD','CAT1','2025/12/" + day + "','','','','" + std::to_string(n % 97) +
-         "','','" + std::to_string((n % 16) * 0.25) + "','SUP','','0','0','','2025/12/10','14:05:09','USR01','WS07') ;";
+// One INSERT as the time logging window builds it: quoted values through the SQL text builder, the
+// record stamp in the form sfg_AddDTO writes it, and the line added to the statement buffer.
+void addInsert(qrv::Session& session, long n) {
+  const std::string day = "2025/12/" + std::to_string(10 + n % 18);
+  const std::vector<std::string> values = {
+      "C1", "B1", "Task number " + std::to_string(n) + " for St Mary's Road", day, "08:00:00",
+      "ACC" + std::to_string(n % 500), "Acme", "Jo", "0821234567", "T1", "STD", "CAT1", day, "", "", "",
+      std::to_string(n % 97), "", std::to_string((n % 16) * 0.25), "SUP", "", "0", "0", ""};
+  std::string text =
+      "INSERT INTO SVMTimeSheet ( [CO], [Branch], [Notes], [DateLogged], [TimeLogged], [Account], [Name], "
+      "[Contact], [Cellphone], [TechCode], [BillCode], [Category], [DateStarted], [TimeStarted], [DateComplete], "
+      "[TimeComplete], [JobNo], [TotalHours], [Hours], [LOB], [JobType], [TicketNo], [MondayTaskID], [ProjCode], "
+      "[DTODate], [DTOTime], [DTOUser], [DTOMacID]  ) VALUES ( ";
+  for (const std::string& v : values) text += qrv::QuotedStr(v) + ",";
+  text += "'2025/12/10','14:05:09','USR01','WS07')";
+  qrv::sfg_AddSQL(session, text, "");
 }
 
+// The batch an executor sends for a buffer of `count` inserts: the lines joined by line breaks.
 std::string batchOf(long first, int count) {
+  qrv::Session session;
+  for (int i = 0; i < count; ++i) addInsert(session, first + i);
   std::string batch;
-  for (int i = 0; i < count; ++i) {
-    if (i) batch += "\n";
-    batch += insertLine(first + i);
+  for (const std::string& line : session.gSQL) {
+    if (!batch.empty()) batch += "\n";
+    batch += line;
   }
   return batch;
 }
