@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/helpers.h"
+
 namespace qrv {
 namespace {
 
@@ -23,13 +25,6 @@ std::string twoDigits(int v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
-}
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
 }
 
 // A reply of the login carries the API key in "token"; the log shows it masked.
@@ -258,7 +253,7 @@ bool TSysMyMobileAPI::GetBalance() {
     zLastBalance = it->get<double>();
   } else if (it->is_string()) {
     // A text that is no decimal number leaves the balance at 0.
-    std::string text = trim(it->get<std::string>());
+    std::string text = trimText(it->get<std::string>());
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) zLastBalance = value;

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/sql_builder.h"
 #include "messaging/support/fake_service.h"
-#include "security/parameters.h"
+#include "messaging/support/sms_parameters.h"
 #include "support/app_fixture.h"
 
 namespace qrv {
@@ -57,14 +58,7 @@ class SmsFixture : public ::testing::Test {
   }
 
   void main(const std::string& sql) { f.exec(f.ctx().gData, sql); }
-  void param(int number, const std::string& value) {
-    ParamLoadMap map;
-    for (size_t i = 0; i < f.session().gParameters.size(); ++i) {
-      const TParameter& p = f.session().gParameters[i];
-      map.emplace(p.ParamCode + "_" + std::to_string(p.ParamNo), i);
-    }
-    par_UpdateOrAddParamInDict(f.session(), map, "SYS", number, value);
-  }
+  void param(int number, const std::string& value) { test::setSysParam(f.session(), number, value); }
   void templ(const std::string& type, const std::string& msgType, const std::string& header, const std::string& trailer,
              int seq = 1) {
     main("INSERT INTO SysTxanSMS VALUES ('01', '001', " + QuotedStr(type) + ", " + QuotedStr(msgType) + ", " +
@@ -80,11 +74,6 @@ class SmsFixture : public ::testing::Test {
     main("INSERT INTO DEBContacts VALUES ('01', " + QuotedStr(branch) + ", " + QuotedStr(account) +
          ", 'Mr', 'N', 'S', " + QuotedStr(cell) + ", 'A', " + QuotedStr(sms) + ", " + QuotedStr(otp) + ", " +
          std::to_string(seq) + ")");
-  }
-  static std::string QuotedStr(const std::string& v) {
-    std::string out = "'";
-    for (char c : v) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
   }
 
   // The numbers and texts the gateway received, in order.

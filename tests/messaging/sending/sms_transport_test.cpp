@@ -8,7 +8,7 @@
 
 #include "messaging/mymobile_api.h"
 #include "messaging/support/fake_service.h"
-#include "security/parameters.h"
+#include "messaging/support/sms_parameters.h"
 #include "support/app_fixture.h"
 
 namespace qrv {
@@ -36,14 +36,7 @@ class TransportTest : public ::testing::Test {
     comms.sysc_BodyHeader = "Test message";
   }
 
-  void param(int number, const std::string& value) {
-    ParamLoadMap map;
-    for (size_t i = 0; i < f.session().gParameters.size(); ++i) {
-      const TParameter& p = f.session().gParameters[i];
-      map.emplace(p.ParamCode + "_" + std::to_string(p.ParamNo), i);
-    }
-    par_UpdateOrAddParamInDict(f.session(), map, "SYS", number, value);
-  }
+  void param(int number, const std::string& value) { test::setSysParam(f.session(), number, value); }
 
   AppFixture f;
   LocalServer gateway;
@@ -235,8 +228,7 @@ TEST(SmsTls, CertificatesAreVerifiedAndAnExtraAuthorityCanBeNamed) {
   EXPECT_TRUE(api.Authenticate()) << api.LastErrorMessage();
 
   AppFixture f;
-  ParamLoadMap map;
-  par_UpdateOrAddParamInDict(f.session(), map, "SYS", 104, server.url("/gw?"));
+  test::setSysParam(f.session(), 104, server.url("/gw?"));
   SmsComms comms;
   comms.sysc_CellNo = "0821234567";
   comms.sysc_BodyHeader = "x";
