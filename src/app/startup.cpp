@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -114,17 +107,17 @@ bool sfg_ReadSysReg(AppContext& ctx) {
   s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
   s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
   s.gUtilityUserCode = ini.read("Security", "UtilityUser");
-  s.gSessionKEY = trimmed(s.gCO) + "-" + trimmed(s.gBranch);
-  if (trimmed(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
-  if (trimmed(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;
-  if (trimmed(s.gCmnConnector).empty()) s.gCmnConnector = s.gDBConnector;
+  s.gSessionKEY = trimText(s.gCO) + "-" + trimText(s.gBranch);
+  if (trimText(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
+  if (trimText(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;
+  if (trimText(s.gCmnConnector).empty()) s.gCmnConnector = s.gDBConnector;
   return true;
 }
 
 void readCommandLineSignIn(Session& s, const std::vector<std::string>& args) {
   std::vector<std::string> a(args.begin(), args.begin() + std::min<size_t>(args.size(), 6));
   a.resize(6);
-  if (trimmed(a[0]).empty()) return;
+  if (trimText(a[0]).empty()) return;
   const size_t first = a[0][0] == '%' ? 1 : 0;
   s.gCmdUserCode = a[first];
   s.gCmdPassword = a[first + 1];
@@ -134,15 +127,15 @@ void readCommandLineSignIn(Session& s, const std::vector<std::string>& args) {
 }
 
 std::string sessionFilePath(const Session& s) {
-  return s.gEXEPath + "Session/qrvSSN-" + trimmed(s.gSessionKEY) + ".ini";
+  return s.gEXEPath + "Session/qrvSSN-" + trimText(s.gSessionKEY) + ".ini";
 }
 
 void sfg_WriteSession_INIFile(const Session& s, const std::string& key, const std::string& value) {
-  iniWriteString(sessionFilePath(s), "qrv" + trimmed(s.gModCode), key, value);
+  iniWriteString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key, value);
 }
 
 std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key) {
-  return iniReadString(sessionFilePath(s), "qrv" + trimmed(s.gModCode), key);
+  return iniReadString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key);
 }
 
 int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {

@@ -8,8 +8,6 @@
 namespace qrv {
 namespace {
 
-bool isBlank(const std::string& text) { return trimText(text).empty(); }
-
 // Shortest decimal text that reads back as the same double.
 std::string decimalText(double value) {
   char text[32];

@@ -58,13 +58,6 @@ std::string lastChars(const std::string& s, size_t n) { return s.size() <= n ? s
 
 }  // namespace
 
-std::string trimText(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
 std::string sfg_Time(const Clock& clock) {
   LocalTime t = clock.now();
   return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);

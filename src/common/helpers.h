@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "app/session.h"
+#include "platform/text.h"
 #include "common/clock.h"
 #include "common/dialog_port.h"
 #include "common/text_grid.h"
 
 namespace qrv {
 
-// The text without leading and trailing blanks and control characters.
-std::string trimText(const std::string& s);
 
 // Dates and times.
 

@@ -8,17 +8,6 @@
 namespace qrv {
 namespace {
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-    if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The handle of an entry built by formatWindowListEntry: the digits in the last "[...]", the one
 // right before "{pid}". A title may hold brackets of its own, so the first "[" is not the handle's.
 std::string handleOfEntry(const std::string& entry) {

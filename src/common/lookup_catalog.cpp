@@ -34,7 +34,6 @@ struct Entry {
   const char* extra;  // a third column some plain rows return, or nullptr
 };
 
-bool blank(const std::string& t) { return trimText(t).empty(); }
 
 std::string q(const std::string& v) { return QuotedStr(v); }
 
@@ -46,7 +45,7 @@ std::string sysCodeMaster(const Args& a) {
   std::string sql = "SELECT [Code], [Description] FROM SYSCodeMaster WITH (NOLOCK) WHERE [CO] = " + q(a.s.gCmbCO) +
                     "   AND [CodeType] = " + q(a.p1);
   if (a.p2 == "N") sql += "  AND [UserFld3] <> 'N'";
-  sql += blank(a.p3) ? std::string(" ORDER BY Code") : a.p3;
+  sql += isBlank(a.p3) ? std::string(" ORDER BY Code") : a.p3;
   return sql;
 }
 
@@ -62,7 +61,7 @@ std::string svmProjectMst(const Args& a) {
 
 std::string svmTimeSheetCats(const Args& a) {
   std::string sql = "SELECT [CatCode], [Description] FROM SVMTimeSheetCats WITH (NOLOCK) WHERE [CO] = " + q(a.s.gCO);
-  if (!blank(a.p1)) sql += " AND [BusLineCode] = " + q(a.p1);
+  if (!isBlank(a.p1)) sql += " AND [BusLineCode] = " + q(a.p1);
   return sql + " ORDER BY [CatCode]";
 }
 
@@ -71,13 +70,13 @@ std::string svmTechBillCodes(const Args& a) {
       "SELECT T0.BillCode, T1.Description   FROM SVMTechBillCodes T0 WITH (NOLOCK) INNER JOIN SysCodeMaster T1 "
       "    ON T1.CO = T0.CO    AND T1.CodeType = 'SVMBIL'   AND T1.Code = T0.BillCode  WHERE T0.CO = " +
       q(a.s.gCO) + "   AND T0.Branch = " + q(a.s.gBranch) + "   AND T0.TechCode = " + q(a.p1);
-  return sql + (blank(a.p3) ? std::string(" ORDER BY T0.BillCode ") : a.p3);
+  return sql + (isBlank(a.p3) ? std::string(" ORDER BY T0.BillCode ") : a.p3);
 }
 
 std::string svmLineOfBusMst(const Args& a) {
   std::string sql = "SELECT DISTINCT [BusLineCode], [Description] FROM SVMLineOfBusMst WHERE [CO] = " + q(a.s.gCO);
-  if (!blank(a.p1)) sql += " AND [BusLineCode] = " + q(a.p1);
-  return sql + (blank(a.p3) ? std::string(" ORDER BY [BusLineCode]") : a.p3);
+  if (!isBlank(a.p1)) sql += " AND [BusLineCode] = " + q(a.p1);
+  return sql + (isBlank(a.p3) ? std::string(" ORDER BY [BusLineCode]") : a.p3);
 }
 
 // --- Rows with conditions of their own ---------------------------------------------------------
@@ -86,10 +85,10 @@ std::string sysBranch(const Args& a) {
   std::string sql = "SELECT [Branch], [ShortName] FROM SysBranch WITH (NOLOCK)";
   if (trimText(a.s.gCmbCO) != "*ALL*") {
     sql += " WHERE [CO] = " + q(a.s.gCmbCO);
-    if (!blank(a.p1)) sql += " AND [TradingBranch] = " + q(a.p1);
+    if (!isBlank(a.p1)) sql += " AND [TradingBranch] = " + q(a.p1);
     if (a.p2 == "X")
       sql += " AND [BranchCategory] <> 'H'";
-    else if (!blank(a.p2))
+    else if (!isBlank(a.p2))
       sql += " AND [BranchCategory] = " + q(a.p2);
   } else {
     sql += " WHERE [TradingBranch] = 'Y'";
@@ -99,20 +98,20 @@ std::string sysBranch(const Args& a) {
 
 std::string sysWH(const Args& a) {
   std::string sql = "SELECT [WH], [WHName] FROM SYSWH WITH (NOLOCK) WHERE [CO] = " + q(a.s.gCmbCO) +
-                    "   AND [Branch] = " + q(blank(a.p2) ? a.s.gCmbBranch : a.p2);
-  if (!blank(a.p3)) sql += " AND WHStatus = " + q(a.p3);
+                    "   AND [Branch] = " + q(isBlank(a.p2) ? a.s.gCmbBranch : a.p2);
+  if (!isBlank(a.p3)) sql += " AND WHStatus = " + q(a.p3);
   return sql + " ORDER BY [WH]";
 }
 
 std::string sysTxTp(const Args& a) {
   std::string sql = "SELECT [TxTp], [TxTpDesc] FROM SysTxTp WITH (NOLOCK)";
-  if (!blank(a.p1)) sql += " WHERE [ModCode] = " + q(a.p1);
-  if (!blank(a.p2)) {
+  if (!isBlank(a.p1)) sql += " WHERE [ModCode] = " + q(a.p1);
+  if (!isBlank(a.p2)) {
     static const std::unordered_map<std::string, const char*> kinds = {
         {"0", " [TxTpType] = 'N'"}, {"1", " [TxTpType] = 'S'"}, {"2", " [TxTpType] = 'X'"}, {"3", " [AllowGL] = 'Y'"}};
     // A kind outside the four adds no condition at all rather than a dangling " AND ".
     auto it = kinds.find(a.p2);
-    if (it != kinds.end()) sql += (blank(a.p1) ? " WHERE " : " AND ") + std::string(it->second);
+    if (it != kinds.end()) sql += (isBlank(a.p1) ? " WHERE " : " AND ") + std::string(it->second);
   }
   return sql + " ORDER BY TxTp";
 }
@@ -132,7 +131,7 @@ std::string sysTxanSMS(const Args& a) {
   std::string sql =
       "SELECT T0.TxTp, T1.TxTpDesc, T0.MsgType  FROM SysTxanSMS T0  WITH (NOLOCK) INNER JOIN SysTxTp T1    ON T0.TxTp "
       "= T1.TxTp";
-  if (!blank(a.p1)) sql += a.p1 == "U" ? " WHERE T0.MsgType = 'U'" : " WHERE T0.MsgType IN ('U','O')";
+  if (!isBlank(a.p1)) sql += a.p1 == "U" ? " WHERE T0.MsgType = 'U'" : " WHERE T0.MsgType IN ('U','O')";
   return sql + " ORDER BY T0.TxTp";
 }
 

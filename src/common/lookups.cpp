@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kUnit = "SysLoadData";
 constexpr int kMaxDropDown = 20;
 
-bool blank(const std::string& t) { return trimText(t).empty(); }
 
 // A failure text: the unit, then the other texts, in the format's order.
 template <class... Texts>
@@ -51,10 +50,10 @@ int dropDownFor(std::size_t count) { return static_cast<int>(std::min<std::size_
 void sld_LoadCombo(AppContext& ctx, const std::string& xTable, ComboList& cmbCombo, const std::string& xALL,
                    const std::string& xParam1, const std::string& xParam2, const std::string& xParam3) {
   Session& s = ctx.session;
-  if (blank(s.gCmbCO)) s.gCmbCO = s.gCO;
-  if (blank(s.gCmbBranch)) s.gCmbBranch = s.gBranch;
+  if (isBlank(s.gCmbCO)) s.gCmbCO = s.gCO;
+  if (isBlank(s.gCmbBranch)) s.gCmbBranch = s.gBranch;
   const std::string sql = sld_LoadComboSQL(s, xTable, xParam1, xParam2, xParam3);
-  if (blank(sql)) return;
+  if (isBlank(sql)) return;
 
   cmbCombo.items.clear();
   const std::string header = trimText(xALL);
@@ -80,7 +79,7 @@ void sld_LoadCombo(AppContext& ctx, const std::string& xTable, ComboList& cmbCom
 void sld_LoadColCombo(AppContext& ctx, const std::string& xTable, ColComboList& cmbCombo, const std::string& xALL,
                       const std::string& xParam1, const std::string& xParam2, const std::string& xParam3) {
   const std::string sql = sld_LoadComboSQL(ctx.session, xTable, xParam1, xParam2, xParam3);
-  if (blank(sql)) return;
+  if (isBlank(sql)) return;
 
   cmbCombo.rows.clear();
   const std::string header = trimText(xALL);

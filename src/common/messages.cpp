@@ -8,8 +8,6 @@
 namespace qrv {
 namespace {
 
-bool isBlank(const std::string& text) { return trimText(text).empty(); }
-
 // The number after "&", read whole; anything else is the caller's conversion failure.
 int messageNumberOf(const std::string& rest) {
   int number = 0;

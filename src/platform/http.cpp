@@ -1,5 +1,7 @@
 #include "platform/http.h"
 
+#include "platform/text.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -34,13 +36,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 // Status lines ("HTTP/1.1 201 Created") start a new header block: an interim 100 Continue or a
 // proxy's reply must not leave its headers behind.
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -50,7 +45,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   if (line.substr(0, 5) == "HTTP/") {
     t->response->headers.clear();
     t->response->reason.clear();
-    std::string status = trim(line);
+    std::string status = trimText(line);
     size_t first = status.find(' ');
     size_t second = first == std::string::npos ? std::string::npos : status.find(' ', first + 1);
     if (second != std::string::npos) t->response->reason = status.substr(second + 1);
@@ -58,7 +53,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   }
   size_t colon = line.find(':');
   if (colon != std::string_view::npos)
-    t->response->headers.push_back({trim(line.substr(0, colon)), trim(line.substr(colon + 1))});
+    t->response->headers.push_back({trimText(line.substr(0, colon)), trimText(line.substr(colon + 1))});
   return n;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include "platform/text.h"
 
 namespace qrv {
 namespace {
@@ -23,17 +24,6 @@ std::string_view trimBlanks(std::string_view s) {
   if (b == std::string_view::npos) return {};
   auto e = s.find_last_not_of(kBlanks);
   return s.substr(b, e - b + 1);
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-    if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // What one line of the file is. Anything that is neither a header nor a key line (a comment, a

@@ -4,20 +4,9 @@
 
 #include "platform/sql/odbc/odbc_connection.h"
 #include "platform/sql/sqlite/sqlite_connection.h"
+#include "platform/text.h"
 
 namespace qrv::sql {
-namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
-
 int ResultSet::columnIndex(std::string_view name) const {
   for (int i = 0; i < columnCount(); ++i)
     if (equalsNoCase(columnName(i), name)) return i;

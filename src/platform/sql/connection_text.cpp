@@ -1,27 +1,9 @@
 #include "platform/sql/connection_text.h"
 
 #include <cctype>
+#include "platform/text.h"
 
 namespace qrv::sql {
-namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 std::string quoteConnectionValue(std::string_view value) {
   bool needsQuotes = value.find_first_of(";\"'{}=") != std::string_view::npos ||
                      (!value.empty() && (std::isspace(static_cast<unsigned char>(value.front())) ||
@@ -59,7 +41,7 @@ Attributes parseConnectionText(std::string_view text) {
       i = semi + 1;
       continue;
     }
-    std::string key(trim(text.substr(i, eq - i)));
+    std::string key(trimView(text.substr(i, eq - i)));
     size_t v = eq + 1;
     while (v < text.size() && text[v] == ' ') ++v;
     std::string value;
@@ -85,7 +67,7 @@ Attributes parseConnectionText(std::string_view text) {
     } else {
       size_t end = text.find(';', v);
       if (end == std::string_view::npos) end = text.size();
-      value = std::string(trim(text.substr(v, end - v)));
+      value = std::string(trimView(text.substr(v, end - v)));
       i = end + 1;
     }
     if (!key.empty()) out.emplace_back(std::move(key), std::move(value));

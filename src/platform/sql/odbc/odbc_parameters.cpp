@@ -1,6 +1,7 @@
 #include "platform/sql/odbc/odbc_parameters.h"
 
 #include <cctype>
+#include "platform/text.h"
 
 namespace qrv::sql::odbc {
 namespace {
@@ -53,14 +54,6 @@ size_t skipBlockComment(std::string_view sql, size_t start) {
     }
   }
   return sql.size();
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 }  // namespace

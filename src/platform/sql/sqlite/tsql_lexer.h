@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace qrv::sql::tsql {
 
 enum class TokenKind {
@@ -45,7 +47,7 @@ std::string stringValue(const Token& t);
 // Upper-case copy (ASCII letters only).
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
-bool equalsNoCase(std::string_view a, std::string_view b);
+using qrv::equalsNoCase;
 
 // Quoting for the SQLite text the layer produces.
 std::string quoteName(std::string_view name);      // "name" with embedded quotes doubled
