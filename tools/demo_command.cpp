@@ -93,7 +93,8 @@ std::string dateText(const LocalTime& t) {
 
 void upgrade(AppContext& ctx, const std::string& database) {
   // The till settings are borrowed to reach the other databases and given back afterwards.
-  const Session saved = ctx.session;
+  const TillTarget savedTill = tillTarget(ctx.session);
+  const std::string savedConnector = ctx.session.gDBConnector;
   ctx.tData.CloseDB_TIL();
   pointTillAt(ctx, database);
   ctx.tData.ConnectDB_TIL();
@@ -109,14 +110,8 @@ void upgrade(AppContext& ctx, const std::string& database) {
   if (failed) std::cout << ", " << failed << " failed";
   std::cout << "\n";
   ctx.tData.CloseDB_TIL();
-  Session& s = ctx.session;
-  s.gLocConnector = saved.gLocConnector;
-  s.gLocHost = saved.gLocHost;
-  s.gLocUser = saved.gLocUser;
-  s.gLocPswd = saved.gLocPswd;
-  s.gLocDBName = saved.gLocDBName;
-  s.gLocOnAzure = saved.gLocOnAzure;
-  s.gDBConnector = saved.gDBConnector;
+  setTillTarget(ctx.session, savedTill);
+  ctx.session.gDBConnector = savedConnector;
 }
 
 void fillCommon(AppContext& ctx) {

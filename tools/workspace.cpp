@@ -8,34 +8,32 @@
 
 namespace qrv::admin {
 
+TillTarget tillTarget(const Session& s) {
+  return {s.gLocConnector, s.gLocHost, s.gLocUser, s.gLocPswd, s.gLocDBName, s.gLocOnAzure};
+}
+
+void setTillTarget(Session& s, const TillTarget& t) {
+  s.gLocConnector = t.connector;
+  s.gLocHost = t.host;
+  s.gLocUser = t.user;
+  s.gLocPswd = t.password;
+  s.gLocDBName = t.database;
+  s.gLocOnAzure = t.onAzure;
+}
+
 void pointTillAt(AppContext& ctx, const std::string& database) {
   Session& s = ctx.session;
   if (database == "till") return;
   if (database == "common") {
-    s.gLocConnector = s.gCmnConnector;
-    s.gLocHost = s.gCmnHost;
-    s.gLocUser = s.gCmnUser;
-    s.gLocPswd = s.gCmnPswd;
-    s.gLocDBName = s.gCmnDBName;
-    s.gLocOnAzure = s.gCmnOnAzure;
+    setTillTarget(s, {s.gCmnConnector, s.gCmnHost, s.gCmnUser, s.gCmnPswd, s.gCmnDBName, s.gCmnOnAzure});
   } else if (database == "main") {
     openWorkspaceConnection(ctx, "main");  // fills the main database settings from vcSettings
-    s.gLocConnector = s.gDBConnector;
-    s.gLocHost = s.gDBHost;
-    s.gLocUser = s.gDBUser;
-    s.gLocPswd = s.gDBPswd;
-    s.gLocDBName = s.gDBDBase;
-    s.gLocOnAzure = s.gDBOnAzure;
+    setTillTarget(s, {s.gDBConnector, s.gDBHost, s.gDBUser, s.gDBPswd, s.gDBDBase, s.gDBOnAzure});
   } else if (database == "config") {
     const std::string file = machineConfigFile(ctx.systemRoot);
     auto r = schema::readRegisterSettings(file);
     if (!r) throw std::runtime_error(schema::missingRegisterSettingsText(file));
-    s.gLocConnector = r->connector;
-    s.gLocHost = r->host;
-    s.gLocUser = r->user;
-    s.gLocPswd = r->password;
-    s.gLocDBName = r->database;
-    s.gLocOnAzure = r->onAzure;
+    setTillTarget(s, {r->connector, r->host, r->user, r->password, r->database, r->onAzure});
   } else {
     throw std::runtime_error("unknown database '" + database + "' (till, main, common or config)");
   }
