@@ -33,6 +33,11 @@ std::optional<std::int64_t> versionNumber(const std::string& version) {
   return std::stoll(digits);
 }
 
+std::string versionQueryText(const std::string& suite, const std::string& programName) {
+  return "SELECT [Version], [Description]  FROM vcVersions WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(suite) +
+         " AND [PgmName] = " + QuotedStr(programName);
+}
+
 bool sfg_CheckEXEVersion(AppContext& ctx) {
   Session& s = ctx.session;
   const std::string programName = s.gEXEName.substr(0, s.gEXEName.find('.'));
@@ -40,8 +45,7 @@ bool sfg_CheckEXEVersion(AppContext& ctx) {
   bool found = false;
   std::string registered, description;
   try {
-    rs = ctx.cData.query("SELECT [Version], [Description] \n FROM vcVersions WITH (NOLOCK)\n WHERE [Suite] = " +
-                         QuotedStr(s.gSuite) + "\n AND [PgmName] = " + QuotedStr(programName));
+    rs = ctx.cData.query(versionQueryText(s.gSuite, programName));
     if (rs->next()) {
       found = true;
       registered = rs->text("Version");

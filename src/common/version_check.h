@@ -22,6 +22,9 @@ bool sfg_VersionDlg(AppContext& ctx);
 // when what remains is not a run of digits that fits.
 std::optional<std::int64_t> versionNumber(const std::string& version);
 
+// The read of the register row of `programName` for `suite`, as one line.
+std::string versionQueryText(const std::string& suite, const std::string& programName);
+
 // The new-version rule: only when the registered version reads as a smaller number than this
 // program's, the register row of `programName` is updated to this program's version, computer and
 // date. True when that update ran.

@@ -21,6 +21,15 @@ TEST(VersionNumber, DotsRemovedDigitsRead) {
   for (const auto& c : cases) EXPECT_EQ(versionNumber(c.text), c.number) << c.text;
 }
 
+TEST(VersionQuery, IsOneLineWithQuotedValues) {
+  EXPECT_EQ(versionQueryText("QUORVEL", "qrvTSH"),
+            "SELECT [Version], [Description]  FROM vcVersions WITH (NOLOCK) WHERE [Suite] = 'QUORVEL' AND "
+            "[PgmName] = 'qrvTSH'");
+  EXPECT_EQ(versionQueryText("Q'S", "O'Brien"),
+            "SELECT [Version], [Description]  FROM vcVersions WITH (NOLOCK) WHERE [Suite] = 'Q''S' AND "
+            "[PgmName] = 'O''Brien'");
+}
+
 class VersionCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
