@@ -120,10 +120,19 @@ TEST_F(EngineTest, AlterColumnDropsOrdinaryIndexesOnItAndLeavesUniqueOnes) {
 TEST_F(EngineTest, AlterColumnKeepsAUniqueIndexAndFailsWhenTheServerRefuses) {
   table("T1", "[Code] nvarchar(5)");
   exec("CREATE UNIQUE NONCLUSTERED INDEX [T1_u] ON [dbo].[T1] ([Code])");
-  bool ok = engine.sdb_AlterColumn("T1", "Code", "nvarchar", "10");
-  EXPECT_TRUE(hasIndex("T1_u"));
   EXPECT_FALSE(engine.sdb_Check_Index_Dependancy("T1", "Code", "N"));
-  if (!ok) EXPECT_FALSE(test::readFile(fx.session().gSQLPath + "SQLError-TILL.log").empty());
+  // Growing a character column is allowed with the unique index in place.
+  EXPECT_TRUE(engine.sdb_AlterColumn("T1", "Code", "nvarchar", "10")) << fx.session().gErrorMsg;
+  // "max" is refused while the unique index stands: the index stays, the result is false and the
+  // statement goes to the error file.
+  EXPECT_FALSE(engine.sdb_AlterColumn("T1", "Code", "nvarchar", "max"));
+  ASSERT_EQ(executed.size(), 2u);
+  EXPECT_EQ(executed[1], "ALTER TABLE [dbo].[T1]  ALTER COLUMN [Code] nvarchar(max)");
+  EXPECT_TRUE(hasIndex("T1_u"));
+  ASSERT_TRUE(engine.sdb_FindColumn("T1", "Code"));
+  EXPECT_EQ(engine.sdb_CharLegnth, 10);
+  EXPECT_NE(test::readFile(fx.session().gSQLPath + "SQLError-TILL.log").find("ALTER COLUMN [Code] nvarchar(max)"),
+            std::string::npos);
 }
 
 TEST_F(EngineTest, AnIndexNameThatExistsOnAnotherTableIsNotCreatedAgain) {
@@ -162,7 +171,7 @@ TEST_F(EngineTest, DroppingAColumnDropsItsDefaultConstraintFirst) {
   EXPECT_EQ(executed.size(), 3u);
 }
 
-TEST_F(EngineTest, AFailedTableProbeSetsItsMessageAndAttemptsTheCreate) {
+TEST_F(EngineTest, AFailedProbeSetsItsMessageAndTheOperationGoesOnAsBefore) {
   fx.ctx().tData.Disconnect_TIL();
   fx.session().gLocDBName = fx.dir().file("no/such/folder/till.db");
   EXPECT_FALSE(engine.sdb_FindTable("T1"));
@@ -172,6 +181,27 @@ TEST_F(EngineTest, AFailedTableProbeSetsItsMessageAndAttemptsTheCreate) {
             0u)
       << fx.session().gErrorMsg;
   EXPECT_THROW(engine.sdb_AddIndex("T1", "T1_idx01", "[A]", ""), SchemaError);
+  EXPECT_THROW(engine.sdb_DropIndex("T1", "T1_idx01"), SchemaError);
+  EXPECT_TRUE(executed.empty());
+  // The database stays unreachable, so what would be executed is seen in a dry run.
+  engine.setDryRun(true);
+
+  // A failed column probe: alter and drop do nothing, add attempts the ADD.
+  EXPECT_FALSE(engine.sdb_FindColumn("T1", "A"));
+  EXPECT_EQ(fx.session().gErrorMsg.rfind("[SysDEBQrv.sdb_FindColumn] Falied to open SQL query \"", 0), 0u);
+  EXPECT_TRUE(engine.sdb_AlterColumn("T1", "A", "nvarchar", "10"));
+  EXPECT_TRUE(engine.sdb_DropColumn("T1", "A"));
+  EXPECT_TRUE(executed.empty());
+  EXPECT_TRUE(engine.sdb_AddColumn("T1", "A", "nvarchar", "", "10"));
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0], "ALTER TABLE [dbo].[T1] ADD [A] nvarchar(10) NOT NULL DEFAULT ('') ");
+
+  // A failed table probe: the CREATE and the key are attempted.
+  executed.clear();
+  EXPECT_TRUE(engine.sdb_CreateTable("T1", "CREATE TABLE [dbo].[T1] ([RecID] int IDENTITY(1, 1) NOT NULL)"));
+  ASSERT_EQ(executed.size(), 2u);
+  EXPECT_EQ(executed[0], "CREATE TABLE [dbo].[T1] ([RecID] int IDENTITY(1, 1) NOT NULL)");
+  EXPECT_EQ(executed[1], "ALTER TABLE [dbo].[T1]  ADD CONSTRAINT [T1_idx00] PRIMARY KEY ([RecID])");
 }
 
 TEST_F(EngineTest, DroppingTheStoredProcedureIsConditional) {
