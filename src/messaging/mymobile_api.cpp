@@ -1,5 +1,6 @@
 #include "messaging/mymobile_api.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -27,10 +28,20 @@ std::string twoDigits(int v) {
   return buf;
 }
 
+// Writing a parsed reply back out recurses once per nesting level; a reply nested deeper than this
+// is no answer of the service and is not written out, so it cannot exhaust the stack.
+constexpr int kMaxShownDepth = 256;
+
 // A reply of the login carries the API key in "token"; the log shows it masked.
 std::string maskToken(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
+  int deepest = 0;
+  auto track = [&deepest](int depth, json::parse_event_t, json&) {
+    deepest = std::max(deepest, depth);
+    return true;
+  };
+  json j = json::parse(body, track, false);
   if (!j.is_object() || !j.contains("token")) return body;
+  if (deepest > kMaxShownDepth) return "(reply with a key, nested too deeply to show)";
   j["token"] = kMask;
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }

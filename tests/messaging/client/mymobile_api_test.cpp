@@ -83,6 +83,33 @@ TEST_F(MyMobileApiTest, AuthenticationFailuresGiveTheirTexts) {
   }
 }
 
+// A login reply that carries a key beside a member nested hundreds of thousands deep (still under
+// the size limit) must neither bring the client down while the key is masked for the log nor
+// show the key.
+TEST_F(MyMobileApiTest, DeeplyNestedLoginReplyIsHandledWithoutShowingTheKey) {
+  const std::string deep = std::string(400000, '[') + std::string(400000, ']');
+  const std::string reply = R"({"token":"K-deep-1","extra":)" + deep + "}";
+  struct Case {
+    int status;
+    bool ok;
+    std::string error;
+  };
+  for (const auto& c : std::vector<Case>{
+           {200, true, ""},
+           {201, false, "HTTP Error: 201 - Created. Server Response: (reply with a key, nested too deeply to show)"},
+           {401, false, "HTTP Protocol Error: 401. Server Response: (reply with a key, nested too deeply to show)"}}) {
+    SCOPED_TRACE(c.status);
+    log_.clear();
+    service_.loginStatus = c.status;
+    service_.loginReply = reply;
+    EXPECT_EQ(api_.Authenticate(), c.ok);
+    EXPECT_EQ(api_.LastErrorMessage(), c.error);
+    EXPECT_EQ(api_.APIKey(), c.ok ? "K-deep-1" : "");
+    EXPECT_EQ(logText().find("K-deep-1"), std::string::npos);
+    EXPECT_NE(logText().find("Body: (reply with a key, nested too deeply to show)"), std::string::npos);
+  }
+}
+
 TEST_F(MyMobileApiTest, ALaterFailedLoginForgetsTheKey) {
   authenticate();
   service_.loginStatus = 401;
