@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/format_text.h"
 #include "common/helpers.h"
 #include "common/text_case.h"
 #include "data/sql_builder.h"
-#include "schema/message_text.h"
 
 namespace qrv::schema {
 
@@ -37,20 +37,6 @@ bool isOneOf(const std::string& value, std::initializer_list<const char*> names)
 }
 
 }  // namespace
-
-std::string fillMessage(const char* pattern, std::initializer_list<std::string> values) {
-  std::string out;
-  auto next = values.begin();
-  for (const char* p = pattern; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's' && next != values.end()) {
-      out += *next++;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
 
 std::string tableProbeText(const std::string& table) {
   return std::string("SELECT * FROM INFORMATION_SCHEMA.[TABLES] ") + " WHERE TABLE_NAME = " + QuotedStr(table);
@@ -137,8 +123,8 @@ bool SchemaEngine::sdb_Local_Query(const std::string& sql, const std::string& mo
     }
     return true;
   } catch (const std::exception& e) {
-    throw SchemaError(fillMessage("[%s.sdb_Local_Query] SQL Error open SQL query \"%s\". Reason: %s",
-                           {kQueryUnit, sql, e.what()}));
+    throw SchemaError(formatText("[%s.sdb_Local_Query] SQL Error open SQL query \"%s\". Reason: %s",
+                           kQueryUnit, sql, e.what()));
   }
 }
 
@@ -148,7 +134,7 @@ bool SchemaEngine::sdb_FindTable(const std::string& table) {
     return sdb_Local_Query(probe, "");
   } catch (const SchemaError& e) {
     ctx_.session.gErrorMsg =
-        fillMessage("[%s.sdb_FindTable] Falied to open SQL query \"%s\". Reason: %s", {kEngineModule, probe, e.what()});
+        formatText("[%s.sdb_FindTable] Falied to open SQL query \"%s\". Reason: %s", kEngineModule, probe, e.what());
     return false;
   }
 }
@@ -161,7 +147,7 @@ bool SchemaEngine::sdb_FindColumn(const std::string& table, const std::string& c
     return sdb_Local_Query(probe, "FC");
   } catch (const SchemaError& e) {
     ctx_.session.gErrorMsg =
-        fillMessage("[%s.sdb_FindColumn] Falied to open SQL query \"%s\". Reason: %s", {kEngineModule, probe, e.what()});
+        formatText("[%s.sdb_FindColumn] Falied to open SQL query \"%s\". Reason: %s", kEngineModule, probe, e.what());
     return false;
   }
 }
@@ -199,8 +185,8 @@ bool SchemaEngine::sdb_AlterColumn(const std::string& table, const std::string& 
     sdb_Check_Index_Dependancy(table, column, "Y");
   } catch (const SchemaError& e) {
     ctx_.session.gErrorMsg =
-        fillMessage("[%s.sdb_AlterColumn] Falied to check index dependancy on table \"%s\" and column \"%s\". Reason: %s",
-             {kEngineModule, table, column, e.what()});
+        formatText("[%s.sdb_AlterColumn] Falied to check index dependancy on table \"%s\" and column \"%s\". Reason: %s",
+             kEngineModule, table, column, e.what());
     return false;
   }
   std::string clause = dataType;
@@ -217,8 +203,8 @@ bool SchemaEngine::sdb_DropColumn(const std::string& table, const std::string& c
     sdb_Check_Constraint(table, column, constraint);
   } catch (const SchemaError& e) {
     ctx_.session.gErrorMsg =
-        fillMessage("[%s.sdb_DropColumn] Falied to check constraint on table \"%s\" and column \"%s\". Reason: %s",
-             {kEngineModule, table, column, e.what()});
+        formatText("[%s.sdb_DropColumn] Falied to check constraint on table \"%s\" and column \"%s\". Reason: %s",
+             kEngineModule, table, column, e.what());
     return false;
   }
   if (!trimText(constraint).empty() &&

@@ -1,7 +1,6 @@
 #include "schema/till_version.h"
 
-#include <cstdio>
-
+#include "common/helpers.h"
 #include "common/messages.h"
 #include "data/data_module.h"
 #include "data/sql_builder.h"
@@ -10,14 +9,6 @@
 namespace qrv::schema {
 
 namespace {
-
-// Today's date on the workstation, yyyy/mm/dd.
-std::string today(const Clock& clock) {
-  LocalTime t = clock.now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
 
 std::string insertRowText(const std::string& pcName, const std::string& level, const std::string& lastMaint,
                           const std::string& lastUpgrade) {
@@ -44,7 +35,7 @@ bool tb_CheckLocalDBVersion(AppContext& ctx) {
     return false;
   }
   if (!found) {
-    const std::string date = today(ctx.clock);
+    const std::string date = workstationDate(ctx.clock);
     sfg_AddSQL(s, insertRowText(s.gPCName, s.gLocalDBVersion, date, date), "NEW");
     ctx.tData.til_ExecSQL(1);
   }
@@ -53,7 +44,7 @@ bool tb_CheckLocalDBVersion(AppContext& ctx) {
 
 bool tb_UpdateLocalDBVersion(AppContext& ctx, const std::string& level) {
   Session& s = ctx.session;
-  const std::string date = today(ctx.clock);
+  const std::string date = workstationDate(ctx.clock);
   const std::string pc = QuotedStr(s.gPCName);
   const std::string sql = "IF EXISTS ( " + std::string("SELECT [RECID] FROM SYSTillControl") + " WHERE [PCName] = " +
                           pc + " ) " + "UPDATE SYSTillControl SET " + "[DBVersion] = " + QuotedStr(level) + "," +

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "schema/message_text.h"
+#include "common/format_text.h"
 
 namespace qrv::schema {
 
@@ -64,7 +64,7 @@ void tb_Update_STKDesc_ColLength(SchemaEngine& engine) {
     while (rs->next())
       columns.push_back({rs->text(0), rs->text(1), rs->integer(2)});
   } catch (const std::exception& e) {
-    throw SchemaError(fillMessage(kDescReadFailure, {kUpgradeModule, e.what()}));
+    throw SchemaError(formatText(kDescReadFailure, kUpgradeModule, e.what()));
   }
   Session& s = engine.context().session;
   for (const DescriptionColumn& c : columns) {
@@ -73,7 +73,7 @@ void tb_Update_STKDesc_ColLength(SchemaEngine& engine) {
     if (c.length >= 150 || c.length == -1) continue;
     if (!engine.sdb_AlterColumn(c.table, c.column, "nvarchar", "150"))
       throw SchemaError(
-          fillMessage(kDescReadFailure, {kUpgradeModule, fillMessage(kDescWidenFailure, {kUpgradeModule, s.gErrorMsg})}));
+          formatText(kDescReadFailure, kUpgradeModule, formatText(kDescWidenFailure, kUpgradeModule, s.gErrorMsg)));
   }
 }
 

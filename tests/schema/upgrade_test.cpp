@@ -120,6 +120,35 @@ TEST_F(UpgradeTest, RunOnAnOlderShapeKeepsEveryRowAndReachesTheCatalogueShape) {
   EXPECT_TRUE(probe.sdb_Local_Query(indexProbeText("DEBMaster_idx01"), ""));
 }
 
+// The description width step ends the run with its own texts: a failed read, and a widening the
+// server refuses (here because the primary key is on the column).
+TEST_F(UpgradeTest, DescriptionWidthStepEndsTheRunWithItsTexts) {
+  fx.exec(fx.ctx().tData, "CREATE TABLE [dbo].[T1] ([RecID] int IDENTITY(1, 1) NOT NULL, [Description1] nvarchar(50) NOT NULL)");
+  fx.exec(fx.ctx().tData, "ALTER TABLE [dbo].[T1] ADD CONSTRAINT [T1_pk] PRIMARY KEY ([Description1])");
+  try {
+    tb_Update_STKDesc_ColLength(engine);
+    ADD_FAILURE() << "a refused widening did not end the step";
+  } catch (const SchemaError& e) {
+    const std::string reason = fx.session().gErrorMsg;
+    EXPECT_EQ(reason.rfind("Uni.til_ExecSQL - Error Executing SQL Command. Reason: ", 0), 0u) << reason;
+    EXPECT_EQ(std::string(e.what()),
+              "[SysTillDBMods.tb_Update_STKDesc_ColLength] SQL Error reading object \"INFORMATION_SCHEMA\". Reason: "
+              "[SysTillDBMods.tb_Update_STKDesc_ColLength] SQL Error Reading \"INFORMATION_SCHEMA\". Reason: " + reason);
+  }
+
+  fx.ctx().tData.Disconnect_TIL();
+  fx.session().gLocDBName = fx.dir().file("no/such/folder/till.db");
+  try {
+    tb_Update_STKDesc_ColLength(engine);
+    ADD_FAILURE() << "a failed read did not end the step";
+  } catch (const SchemaError& e) {
+    const std::string text = e.what();
+    const std::string head = "[SysTillDBMods.tb_Update_STKDesc_ColLength] SQL Error reading object \"INFORMATION_SCHEMA\". Reason: ";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_NE(text.find("no/such/folder"), std::string::npos) << text;  // the server's message follows
+  }
+}
+
 TEST_F(UpgradeTest, NarrowingAColumnWhoseValuesDoNotFitFailsAndKeepsThem) {
   fx.exec(fx.ctx().tData, "CREATE TABLE [dbo].[T1] ([RecID] int IDENTITY(1, 1) NOT NULL, [Code] nvarchar(20))");
   fx.exec(fx.ctx().tData, "INSERT INTO T1 ([Code]) VALUES ('ABCDEFGHIJKLMNOP')");
