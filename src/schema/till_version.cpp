@@ -3,6 +3,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "schema/upgrade.h"
 
