@@ -13,6 +13,13 @@
 
 namespace qrv {
 
+// One child window the main window has opened.
+struct TOpenForm {
+  std::string FormTitle;
+  std::string FormName;  // window code ("TSH000", "TSH200")
+  int FormNumber = 0;    // unique for the process; the child carries it as text in its hint
+};
+
 // An ordered list of SQL text lines that an executor runs as one batch.
 using StatementBuffer = std::vector<std::string>;
 
@@ -111,6 +118,7 @@ struct Session {
   StatementBuffer gSQL2;  // any other buffer number
   int gFormCount = 0;
   std::string gSTitle;
+  std::vector<TOpenForm> gOpenForms;  // the open-form registry, in order of opening
   std::vector<std::string> gWinProcs;
   std::vector<std::string> gVisProgs;
   std::string gImageStream;

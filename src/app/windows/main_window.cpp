@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/open_forms.h"
 #include "app/startup.h"
 #include "app/windows/signin_chooser.h"
 #include "common/helpers.h"
@@ -266,7 +267,9 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title)
   w->resize(820, 520);
   w->move((mdi_->width() - w->width()) / 2, 10);
   w->show();
-  s.gSTitle.clear();
+  smdi_Add_FormGrid(s, code);
+  const int number = s.gFormCount;
+  connect(w, &QObject::destroyed, this, [this, number] { smdi_Delete_FormGrid(ctx_.session, std::to_string(number)); });
   return false;
 }
 
