@@ -65,7 +65,9 @@ TEST_F(SignInUpgradeTest, AnUpToDateOrTextuallyNewerLevelRunsNothing) {
 }
 
 TEST_F(SignInUpgradeTest, AFailedVersionReadShowsError900004) {
+  // A version table the read cannot use (a missing table counts as an older database instead).
   fx.exec(fx.ctx().tData, "DROP TABLE SYSTillControl");
+  fx.exec(fx.ctx().tData, "CREATE TABLE SYSTillControl ([Other] int NULL)");
   EXPECT_FALSE(tb_CheckLocalDBVersion(fx.ctx()));
   ASSERT_FALSE(fx.dialogs().calls.empty());
   EXPECT_EQ(fx.dialogs().calls.back().error.errorNumber, "900004");
