@@ -86,12 +86,6 @@ class Dice {
   unsigned long long state_ = 20251210;
 };
 
-std::string dateText(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
-
 void upgrade(AppContext& ctx, const std::string& database) {
   // The till settings are borrowed to reach the other databases and given back afterwards.
   const TillTarget savedTill = tillTarget(ctx.session);
@@ -156,7 +150,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   Batch b;
   Dice dice;
   const LocalTime now = ctx.clock.now();
-  const std::string today = dateText(now);
+  const std::string today = dateText(now.year, now.month, now.day);
   const std::string stampCols = ", [DTODate], [DTOTime], [DTOUser], [DTOMacID]";
   auto stamp = [&] { return ", " + q(today) + ", '08:00:00', " + q(kUser) + ", 'DEMO-PC'"; };
 
@@ -173,11 +167,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   int ap = 0;
   for (int year = now.year - 1; year <= now.year + 4; ++year)
     for (int month = 1; month <= 12; ++month) {
-      static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-      int last = days[month - 1] + (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0);
-      char from[16], to[16];
-      std::snprintf(from, sizeof from, "%04d/%02d/01", year, month);
-      std::snprintf(to, sizeof to, "%04d/%02d/%02d", year, month, last);
+      const std::string from = dateText(year, month, 1), to = dateText(year, month, daysInMonth(year, month));
       b.add("SYSAP", "[CO], [AP], [FromDate], [ToDate], [YearEnd], [YearEndRun], [APActive], [APOpen], [GLYear]",
             values({kCO, std::to_string(++ap), from, to, month == 12 ? "Y" : "N", "", "Y", "Y", std::to_string(year)}));
     }
@@ -289,7 +279,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
 
 void fillRegister(AppContext& ctx) {
   Batch b;
-  const std::string today = dateText(ctx.clock.now());
+  const std::string today = workstationDate(ctx.clock);
   const char* customers[][3] = {{"1", "Acme Retail", "D00001"}, {"2", "Bright Pharmacies", "D00002"}, {"3", "Coastal Foods", "D00003"}};
   for (auto& c : customers) {
     b.add("CustMst", "[CustID], [Name], [Status], [DEBAccount]", values({c[0], c[1], "A", c[2]}));

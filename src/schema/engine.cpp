@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/format_text.h"
+#include "platform/text.h"
 #include "common/helpers.h"
 #include "data/modules.h"
-#include "platform/text_case.h"
 #include "data/sql_builder.h"
 
 namespace qrv::schema {
@@ -118,7 +117,7 @@ bool SchemaEngine::sdb_Local_Query(const std::string& sql, const std::string& mo
   try {
     auto rs = openProbe(sql);
     if (!rs->next()) return false;
-    if (equalsIgnoreCase(mode, "FC")) {
+    if (equalsNoCase(mode, "FC")) {
       sdb_DataType = rs->text("DATA_TYPE");
       sdb_CharLegnth = static_cast<std::int32_t>(rs->integer("CHARACTER_MAXIMUM_LENGTH"));
     }
