@@ -87,13 +87,9 @@ class Dice {
 };
 
 void upgrade(AppContext& ctx, const std::string& database) {
-  // The till settings are borrowed to reach the other databases and given back afterwards.
-  const TillTarget savedTill = tillTarget(ctx.session);
-  const std::string savedConnector = ctx.session.gDBConnector;
-  ctx.tData.CloseDB_TIL();
-  pointTillAt(ctx, database);
-  ctx.tData.ConnectDB_TIL();
-  schema::SchemaEngine engine(ctx);
+  TtData spare(ctx.session, ctx.dialogs);
+  TtData& target = schemaTarget(ctx, database, spare);
+  schema::SchemaEngine engine(ctx, target);
   int failed = 0;
   engine.setObserver([&](const schema::ChangeStatement& c, bool ok) {
     if (!ok && ++failed <= 5) std::cerr << "  failed: " << c.operation << " " << c.object << ": " << ctx.session.gErrorMsg << "\n";
@@ -104,9 +100,7 @@ void upgrade(AppContext& ctx, const std::string& database) {
   std::cout << database << ": " << engine.changeCount() << " change statements";
   if (failed) std::cout << ", " << failed << " failed";
   std::cout << "\n";
-  ctx.tData.CloseDB_TIL();
-  setTillTarget(ctx.session, savedTill);
-  ctx.session.gDBConnector = savedConnector;
+  target.CloseDB_TIL();
 }
 
 void fillCommon(AppContext& ctx) {
