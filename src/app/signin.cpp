@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/lookups.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "messaging/sms_request.h"
 #include "messaging/sms_transport.h"

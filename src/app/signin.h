@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
-#include "common/dialog_port.h"
+#include "session/session.h"
+#include "session/dialog_port.h"
 #include "platform/sql/connection.h"
 
 namespace qrv {

@@ -20,6 +20,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "schema/till_version.h"

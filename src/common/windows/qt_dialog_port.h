@@ -1,7 +1,7 @@
 // The dialog port on Qt: each operation shows its window modally and then lets pending events run.
 #pragma once
 
-#include "common/dialog_port.h"
+#include "session/dialog_port.h"
 
 class QWidget;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "security/access_list.h"
-#include "security/parameter_list.h"
+#include "session/access_list.h"
+#include "session/parameter_list.h"
 
 namespace qrv {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "data/app_context.h"
 #include "app/startup.h"
 #include "app/windows/look.h"
 #include "app/windows/main_window.h"
-#include "common/clock.h"
+#include "platform/clock.h"
 #include "common/windows/qt_dialog_port.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
 
   qrv::QtDialogPort dialogs;
   auto clock = qrv::makeSystemClock();
-  qrv::AppContext ctx(dialogs, *clock);
+  qrv::OwningAppContext ctx(dialogs, *clock);
   ctx.systemRoot = qrv::systemRootFromEnvironment();
   qrv::sfg_InitGlobalVars(ctx, qrv::locateProgram(argv[0]));
 
