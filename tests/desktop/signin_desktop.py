@@ -83,21 +83,26 @@ try:
     password = find(app, "Password", pyatspi.ROLE_PASSWORD_TEXT) or find(app, "Password", pyatspi.ROLE_TEXT)
     ok = find(app, "OK", pyatspi.ROLE_PUSH_BUTTON)
     check(user is not None and password is not None and ok is not None, "sign-in window fields found by name")
-    check(find(app, "Select Company", pyatspi.ROLE_COMBO_BOX) is not None, "database list found by name")
+    label = find(app, "Select Company", pyatspi.ROLE_LABEL)
+    labelled = [r.getTarget(0) for r in (label.getRelationSet() if label else [])
+                if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
+    check(bool(labelled) and labelled[0].getRole() == pyatspi.ROLE_COMBO_BOX and labelled[0].name == "Quorvel Demo",
+          "the database list is labelled 'Select Company' and shows the demo entry")
     screenshot("signin")
 
     set_text(user, "DEMO")
     set_text(password, "WRONG")
     press(ok)
-    # The wrong password is told in a message box and on the status bar.
-    box_ok = find(app, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=5)
+    # The wrong password is told in a message box, then on the status bar.
+    box = find(app, "Password is INVALID", None, timeout=10)
+    check(box is not None, "a wrong password is told in a box 'Password is INVALID'")
     screenshot("signin-wrong-password")
+    alert = pyatspi.findAncestor(box, lambda n: n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
+    if alert is not None:
+        press(find(alert, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=2))
     refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=10)
-    check(refusal is not None, "a wrong password shows 'Password INVALID' in the status bar")
-    for dialog in pyatspi.findAllDescendants(app, lambda n: n is not None and n.getRole() == pyatspi.ROLE_DIALOG):
-        button = find(dialog, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=1)
-        if button is not None and dialog.name != "QUORVEL : Time Sheets" and "Log-In" not in dialog.name:
-            press(button)
+    check(refusal is not None, "then the status bar shows 'Password INVALID'")
+    screenshot("signin-refused")
 
     set_text(password, "DEMO")
     press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))

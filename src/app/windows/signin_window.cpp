@@ -89,7 +89,7 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   lblDatabase_ = new QLabel("<a href='#'>Select Company</a>");
-  lblDatabase_->setAccessibleName("Select Company Label");
+  lblDatabase_->setAccessibleName("Select Company");
   lblDatabase_->setToolTip("Search the database entries [F1]");
   lblDatabase_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   connect(lblDatabase_, &QLabel::linkActivated, this, [this] { selectDatabase(); });
@@ -98,6 +98,8 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   cmbDatabase_->setAccessibleName("Select Company");
   cmbDatabase_->setEditable(false);
   cmbDatabase_->setMinimumWidth(230);
+  // On Linux a list's accessible name is its current text; the label names it through its buddy.
+  lblDatabase_->setBuddy(cmbDatabase_);
   form->addRow(lblDatabase_, cmbDatabase_);
 
   edUserCode_ = new UpperCaseEdit("User Code", 10, false);
