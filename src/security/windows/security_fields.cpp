@@ -1,0 +1,152 @@
+#include "security/windows/security_fields.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+
+#include "common/messages.h"
+
+namespace qrv {
+namespace {
+
+// Upper case as the text comes in, typed or pasted.
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+// The suite's password fields mask with "#" and never show the last typed character.
+class HashPasswordStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '#';
+    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+// One style object for every password field, living as long as the application.
+QStyle* hashPasswordStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new HashPasswordStyle(QApplication::style()->name());
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+QIcon eyeIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+  QPainterPath lid;
+  lid.moveTo(3, 16);
+  lid.quadTo(16, 3, 29, 16);
+  lid.quadTo(16, 29, 3, 16);
+  p.setPen(QPen(ink, 2.2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(lid);
+  p.setBrush(ink);
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(16, 16), 5, 5);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(14, 14), 1.6, 1.6);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+QLineEdit* upperCaseField(const QString& objectName, const QString& accessibleName, bool password) {
+  auto* field = new QLineEdit;
+  field->setObjectName(objectName);
+  field->setAccessibleName(accessibleName);
+  field->setMaxLength(kFieldLength);
+  field->setValidator(new UpperCaseValidator(field));
+  // Wide enough for ten of the widest capitals.
+  field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(kFieldLength, 'W')) + 16);
+  if (password) {
+    field->setStyle(hashPasswordStyle());
+    field->setEchoMode(QLineEdit::Password);
+  }
+  return field;
+}
+
+void showInClear(QLineEdit* field, bool clear) {
+  field->setEchoMode(clear ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+QFormLayout* fieldForm() {
+  auto* form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+  form->setHorizontalSpacing(kWindowSpacing);
+  form->setVerticalSpacing(kWindowSpacing);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  return form;
+}
+
+QLabel* addField(QFormLayout* form, const QString& label, QWidget* field) {
+  auto* l = new QLabel(label);
+  l->setBuddy(field);
+  form->addRow(l, field);
+  return l;
+}
+
+QLabel* addFieldRow(QFormLayout* form, const QString& label, QWidget* field, QLayout* row) {
+  auto* l = new QLabel(label);
+  l->setBuddy(field);
+  form->addRow(l, row);
+  return l;
+}
+
+QPushButton* captionButton(const QString& objectName, const QString& caption) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(objectName);
+  b->setAccessibleName(QString(caption).remove('&').trimmed());
+  // Enter is handled by each window: the focused button is pressed, a field moves on.
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}
+
+QToolButton* showPasswordButton(const QString& objectName) {
+  auto* b = new QToolButton;
+  b->setObjectName(objectName);
+  b->setAccessibleName("Show Password");
+  b->setToolTip("Show Password");
+  b->setIcon(eyeIcon());
+  b->setIconSize(QSize(18, 18));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+void applyWindowSpacing(QLayout* layout) {
+  layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+  layout->setSpacing(kWindowSpacing);
+}
+
+void centreOnScreen(QDialog* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size = window->frameGeometry().size().expandedTo(window->size());
+  window->move(area.left() + std::max(0, sfg_SetFormLeft(area.width(), size.width(), 0)),
+               area.top() + std::max(0, sfg_SetFormTop(area.height(), size.height(), 0)));
+}
+
+}  // namespace qrv

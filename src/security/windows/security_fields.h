@@ -1,0 +1,45 @@
+// The pieces the over-ride and password windows share: the upper-case code and password fields of
+// at most 10 characters (passwords masked with "#"), the show-password button, the form layout
+// (12 px margins, 8 px spacing, labels right-aligned) and placement in the middle of the screen.
+#pragma once
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+
+namespace qrv {
+
+inline constexpr int kWindowMargin = 12;
+inline constexpr int kWindowSpacing = 8;
+inline constexpr int kFieldLength = 10;
+
+// A text field that turns what is typed or pasted into upper case and takes at most 10
+// characters. A password field shows "#" for every character.
+QLineEdit* upperCaseField(const QString& objectName, const QString& accessibleName, bool password);
+
+// Shows the password field's text in clear, or masked again.
+void showInClear(QLineEdit* field, bool clear);
+
+// A form with right-aligned labels, each the buddy of its field.
+QFormLayout* fieldForm();
+QLabel* addField(QFormLayout* form, const QString& label, QWidget* field);
+// The same for a field that shares its row with other controls (`row` holds the field).
+QLabel* addFieldRow(QFormLayout* form, const QString& label, QWidget* field, QLayout* row);
+
+// A button with its caption; the accessible name is the caption without blanks and "&".
+QPushButton* captionButton(const QString& objectName, const QString& caption);
+
+// The button that shows the passwords in clear: an eye drawn by us.
+QToolButton* showPasswordButton(const QString& objectName);
+
+// The window's top-level layout spacing and margins.
+void applyWindowSpacing(QLayout* layout);
+
+// Moves the window to the middle of the screen it is on (never off screen).
+void centreOnScreen(QDialog* window);
+
+}  // namespace qrv
