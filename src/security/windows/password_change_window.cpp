@@ -66,7 +66,7 @@ TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* 
   addField(form, "Confirm Password", edPswd2_);
 
   btnOK_ = captionButton("btnOK", "OK");
-  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   btnCancel_ = captionButton("btnCancel", "&Cancel");
   btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   btnCancel_->setToolTip("Cancel (Esc)");
@@ -84,6 +84,7 @@ TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* 
   body->addLayout(buttons);
 
   statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN999B", "Password Change"}, 1);
+  reserveMessageWidth(statusBar_, 56);  // the longest refusal of this window
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -129,9 +130,7 @@ void TfrmCMN999B::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape: return reject();
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
-      return;
+    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
     default: QDialog::keyPressEvent(event);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <QValidator>
 
 #include "common/messages.h"
+#include "common/windows/status_bar_widget.h"
 
 namespace qrv {
 namespace {
@@ -47,6 +49,20 @@ QStyle* hashPasswordStyle() {
   }
   return style;
 }
+
+// Enter on a focused button presses it. Handled at the button, not the window: Enter in a field
+// moves the focus on and then reaches the window, where it must not press the button it moved to.
+class EnterPresses : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    static_cast<QPushButton*>(watched)->click();
+    return true;
+  }
+};
 
 QIcon eyeIcon() {
   QPixmap pixmap(32, 32);
@@ -121,6 +137,7 @@ QPushButton* captionButton(const QString& objectName, const QString& caption) {
   // Enter is handled by each window: the focused button is pressed, a field moves on.
   b->setAutoDefault(false);
   b->setDefault(false);
+  b->installEventFilter(new EnterPresses(b));
   return b;
 }
 
@@ -135,12 +152,22 @@ QToolButton* showPasswordButton(const QString& objectName) {
   return b;
 }
 
+void reserveMessageWidth(StatusBarWidget* bar, int characters) {
+  QFont font = bar->panel(1)->font();
+  font.setPointSize(8);
+  const int text = QFontMetrics(font).averageCharWidth() * characters;
+  bar->panel(1)->setMinimumWidth(text + 16 + 6 + 12);  // icon, gap, frame and margins
+}
+
 void applyWindowSpacing(QLayout* layout) {
   layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   layout->setSpacing(kWindowSpacing);
 }
 
 void centreOnScreen(QDialog* window) {
+  // The status bar settles its panels when shown; take the window's final size first.
+  if (window->layout()) window->layout()->activate();
+  window->adjustSize();
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();

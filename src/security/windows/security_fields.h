@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace qrv {
 
+class StatusBarWidget;
+
 inline constexpr int kWindowMargin = 12;
 inline constexpr int kWindowSpacing = 8;
 inline constexpr int kFieldLength = 10;
@@ -35,6 +37,10 @@ QPushButton* captionButton(const QString& objectName, const QString& caption);
 
 // The button that shows the passwords in clear: an eye drawn by us.
 QToolButton* showPasswordButton(const QString& objectName);
+
+// Makes the message panel of the bar wide enough for a message of `characters` characters in the
+// status bar's 8-point font, with the kind's icon in front.
+void reserveMessageWidth(StatusBarWidget* bar, int characters);
 
 // The window's top-level layout spacing and margins.
 void applyWindowSpacing(QLayout* layout);

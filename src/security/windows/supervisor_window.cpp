@@ -45,6 +45,7 @@ TfrmCMN900::TfrmCMN900(AppContext& ctx, const std::string& modCode, int accessNo
   body->addLayout(buttons);
 
   statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN900", "Supervisor Over-ride"}, 1);
+  reserveMessageWidth(statusBar_, 40);  // the longest refusal of this window
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -72,10 +73,7 @@ void TfrmCMN900::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F10: return proceed();
     case Qt::Key_Escape: return cancel();
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Fields move on by themselves; a focused button is pressed.
-      if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
-      return;
+    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
     default: QDialog::keyPressEvent(event);
   }
 }
