@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "common/identity.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
@@ -65,21 +66,6 @@ void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
     std::error_code ec;
     fs::create_directory(s.gEXEPath + folder, ec);  // a failure shows where the folder is used
   }
-}
-
-std::string machineConfigFile(const std::string& systemRoot) {
-  const fs::path root(systemRoot);
-  fs::path base;
-  if (fs::is_directory(root / "Program Files")) base = root / "Program Files";
-  if (fs::is_directory(root / "Program Files (x86)")) base = root / "Program Files (x86)";
-  if (base.empty()) return {};
-  fs::path folder = base / "Common Files" / "Microsoft Shared";
-  if (!fs::is_directory(folder)) return {};
-  folder /= "MSHelp16";
-  if (!fs::is_directory(folder)) return {};
-  fs::path file = folder / "MSHelp16.cnf";
-  if (!fs::is_regular_file(file)) return {};
-  return file.string();
 }
 
 bool sfg_ReadSysReg(AppContext& ctx) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
-#include "common/dialog_port.h"
+#include "session/session.h"
+#include "session/dialog_port.h"
 #include "platform/sql/connection.h"
 
 namespace qrv {

@@ -1,7 +1,6 @@
 #include "data/modules.h"
 
-#include "app/context.h"
-#include "common/messages.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -53,7 +52,7 @@ std::string TgData::QRV_GetSPID(AppContext& ctx) {
     auto rs = query("SELECT @@SPID AS SPID");
     return rs->next() ? rs->text("SPID") : std::string();
   } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
+    showSystemError(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
     throw;
   }
 }

@@ -1,6 +1,7 @@
 #include "security/password_change.h"
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 #include "common/audit.h"
 #include "common/messages.h"
 #include "data/sql_builder.h"

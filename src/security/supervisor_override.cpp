@@ -3,7 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 #include "common/messages.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"

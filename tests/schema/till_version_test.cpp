@@ -1,6 +1,7 @@
 // The schema level recorded per computer and the sign-in's decision to upgrade.
 #include <gtest/gtest.h>
 
+#include "data/modules.h"
 #include "schema/till_version.h"
 #include "schema/upgrade.h"
 #include "support/app_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "common/dialog_port.h"
+#include "session/dialog_port.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 namespace {

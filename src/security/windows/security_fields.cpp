@@ -6,49 +6,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 
+#include "app/windows/upper_case_edit.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
 
 namespace qrv {
 namespace {
-
-// Upper case as the text comes in, typed or pasted.
-class UpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
-
-// The suite's password fields mask with "#" and never show the last typed character.
-class HashPasswordStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return '#';
-    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
-
-// One style object for every password field, living as long as the application.
-QStyle* hashPasswordStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new HashPasswordStyle(QApplication::style()->name());
-    style->setParent(qApp);
-  }
-  return style;
-}
 
 // Enter on a focused button presses it. Handled at the button, not the window: Enter in a field
 // moves the focus on and then reaches the window, where it must not press the button it moved to.
@@ -88,17 +54,10 @@ QIcon eyeIcon() {
 }  // namespace
 
 QLineEdit* upperCaseField(const QString& objectName, const QString& accessibleName, bool password) {
-  auto* field = new QLineEdit;
+  auto* field = new UpperCaseEdit(accessibleName, kFieldLength, password);
   field->setObjectName(objectName);
-  field->setAccessibleName(accessibleName);
-  field->setMaxLength(kFieldLength);
-  field->setValidator(new UpperCaseValidator(field));
   // Wide enough for ten of the widest capitals.
   field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(kFieldLength, 'W')) + 16);
-  if (password) {
-    field->setStyle(hashPasswordStyle());
-    field->setEchoMode(QLineEdit::Password);
-  }
   return field;
 }
 

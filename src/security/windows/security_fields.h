@@ -1,11 +1,14 @@
 // The pieces the over-ride and password windows share: the upper-case code and password fields of
-// at most 10 characters (passwords masked with "#"), the show-password button, the form layout
-// (12 px margins, 8 px spacing, labels right-aligned) and placement in the middle of the screen.
+// at most 10 characters (the program's UpperCaseEdit: passwords masked with "#"), the show-password
+// button, the form layout (the look's margins and spacing, labels right-aligned) and placement in
+// the middle of the screen.
 #pragma once
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include "app/windows/look.h"
 
 class QDialog;
 class QLabel;
@@ -15,8 +18,6 @@ namespace qrv {
 
 class StatusBarWidget;
 
-inline constexpr int kWindowMargin = 12;
-inline constexpr int kWindowSpacing = 8;
 inline constexpr int kFieldLength = 10;
 
 // A text field that turns what is typed or pasted into upper case and takes at most 10

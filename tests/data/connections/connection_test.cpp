@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "platform/sql/connection_text.h"
 #include "support/app_fixture.h"
 

@@ -36,6 +36,7 @@ void checkAccessibleNames(const QWidget& window, const std::vector<std::pair<con
 // ---- TfrmCMN999A
 
 TEST(ForcedPasswordWindow, ControlsCaptionsAndTheShowButton) {
+  useProgramLook();
   PasswordWorkspace w;
   TfrmCMN999A window(w.ctx(), "USR01");
   activate(window);
@@ -151,6 +152,7 @@ TEST(ForcedPasswordWindow, EntryPoint) {
 // ---- TfrmCMN999B
 
 TEST(PasswordChangeWindow, ControlsCaptionsAndTheHoldButton) {
+  useProgramLook();
   PasswordWorkspace w;
   TfrmCMN999B window(w.ctx(), "USR01");
   activate(window);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/windows/qt_dialog_port.h"
+#include "data/app_context.h"
 #include "security/access.h"
 #include "security/security_workspace.h"
 #include "security/windows/double_supervisor_window.h"
@@ -41,6 +42,7 @@ class OverrideWorkspace : public SecurityWorkspace {
 // ---- TfrmCMN900
 
 TEST(SupervisorWindow, ControlsCaptionsAndMasking) {
+  useProgramLook();
   OverrideWorkspace w;
   TfrmCMN900 window(w.ctx(), "TSH", 5);
   activate(window);
@@ -196,6 +198,7 @@ TEST(SupervisorWindow, EntryPointAnswersTrueOnlyForAGrant) {
 // ---- TfrmCMN901
 
 TEST(DoubleSupervisorWindow, ControlsCaptionsAndMasking) {
+  useProgramLook();
   OverrideWorkspace w;
   TfrmCMN901 window(w.ctx(), "TSH", 5);
   activate(window);
@@ -380,7 +383,7 @@ TEST(QtDialogPortOverrides, WithoutWindowsTheOverrideIsRefusedWithANotice) {
 TEST(QtDialogPortOverrides, AccessCheckOpensTheSupervisorWindow) {
   QtDialogPort port;
   FixedClock clock(LocalTime{2025, 12, 10, 14, 5, 9, 0});
-  AppContext ctx(port, clock);
+  OwningAppContext ctx(port, clock);
   TempDir dir;
   ctx.session.gEXEPath = dir.path().string() + "/";
   ctx.session.gSQLPath = ctx.session.gEXEPath;

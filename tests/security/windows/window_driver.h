@@ -17,9 +17,13 @@
 #include <functional>
 #include <memory>
 
+#include "app/windows/look.h"
 #include "common/windows/status_bar_widget.h"
 
 namespace qrv::test {
+
+// The program's style, palette and font, as the windows look in the program.
+inline void useProgramLook() { applyLook(*qApp); }
 
 // Shows the window and makes it the active one, so that focus moves send their events.
 inline void activate(QWidget& window) {
