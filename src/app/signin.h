@@ -10,10 +10,6 @@
 
 namespace qrv {
 
-// The password every new user gets. Typed at sign-in it forces a change; it is never accepted as a
-// new password.
-inline constexpr const char* kDefaultPassword = "WXN582";
-
 class SysLogIn {
  public:
   explicit SysLogIn(AppContext& ctx) : ctx_(ctx) {}

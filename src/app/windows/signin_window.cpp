@@ -270,7 +270,7 @@ void TfrmCMN999::btnOKClick() {
     return stop(s.gErrorMsg.empty() ? e.what() : s.gErrorMsg, edUserCode_);
   }
 
-  if (trimText(password) == kDefaultPassword) {
+  if (trimText(password) == s.gDefaultPassword) {
     if (!forcedChange_ || !forcedChange_(userCode, this)) {
       edUserCode_->setFocus();
       ctx_.dialogs.setCursor("RESET");
