@@ -3,6 +3,7 @@
 // a signed-in session.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "data/modules.h"
@@ -39,6 +40,10 @@ class SysLogIn {
   void sli_LoadDefaultBank();
   bool sli_LoadCCYDetails();
   bool sli_Process_Employee_Birthday_SMS();
+
+  // Told what the sign-in waits for next (a connection, messages going out), so that a window can
+  // say so while it waits.
+  std::function<void(const std::string& what)> onStep;
 
   // Module values, kept between calls.
   std::string sli_UserCode, sli_UserPswd;

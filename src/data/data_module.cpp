@@ -1,10 +1,13 @@
 #include "data/data_module.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/sql/connection_text.h"
+#include "platform/wait_hook.h"
 
 namespace qrv {
 
@@ -59,7 +62,17 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
     location = session_.gEXEPath + location;
   connectionText_ = sfg_BuildUNIConnectionStr(provider, server, location, user, password, onAzure);
   try {
-    connection_ = sql::openConnectionText(connectionText_, options);
+    if (sql::isEmbeddedProvider(provider)) {
+      connection_ = sql::openConnectionText(connectionText_, options);
+    } else {
+      // A server can take long to answer (or never, without a time-out): the connection opens on a
+      // thread of its own while the windows go on painting.
+      auto pending = std::async(std::launch::async, [text = connectionText_, options] {
+        return sql::openConnectionText(text, options);
+      });
+      while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) runWaitHook();
+      connection_ = pending.get();
+    }
   } catch (const std::exception& e) {
     connection_.reset();
     // The format carries three %s: unit, database, reason.

@@ -9,6 +9,7 @@
 #include "app/windows/look.h"
 #include "app/windows/main_window.h"
 #include "platform/clock.h"
+#include "platform/wait_hook.h"
 #include "common/windows/qt_dialog_port.h"
 #include "security/windows/password_windows.h"
 #include "security/windows/supervisor_windows.h"
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   app.setApplicationName("qrvTSH");
   qrv::applyLook(app);
 
+  // While a connection opens or an SMS goes out the windows keep painting; what the user types
+  // waits until the work is done.
+  qrv::setWaitHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   qrv::QtDialogPort dialogs;
   auto clock = qrv::makeSystemClock();
   qrv::OwningAppContext ctx(dialogs, *clock);

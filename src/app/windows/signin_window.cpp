@@ -261,11 +261,16 @@ void TfrmCMN999::btnOKClick() {
         });
     if (!levelRead) return stop("", edUserCode_);
 
-    if (!login_.sli_LogIn(userCode, password, s.gDBaseRecID, "", "")) return stop(s.gErrorMsg, edUserCode_);
+    login_.onStep = [this](const std::string& what) { statusBar_->display("Msg", what, 1); };
+    const bool signedIn = login_.sli_LogIn(userCode, password, s.gDBaseRecID, "", "");
+    login_.onStep = nullptr;
+    if (!signedIn) return stop(s.gErrorMsg, edUserCode_);
   } catch (const ConnectError& e) {
+    login_.onStep = nullptr;
     ctx_.dialogs.errorBox(e.what());
     return stop(e.what(), edUserCode_);
   } catch (const std::exception& e) {
+    login_.onStep = nullptr;
     // Read failures were shown in the error window where they happened.
     return stop(s.gErrorMsg.empty() ? e.what() : s.gErrorMsg, edUserCode_);
   }
