@@ -144,6 +144,7 @@ bool SysLogIn::sli_DBConnect() {
     s.gErrorMsg = std::string("SQL Error read table : vcSettings\r") + e.what();
     throw;
   }
+  if (onStep) onStep("Connecting to " + s.gDBDisplayName + " ...");
   return ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, s.gDBOnAzure);
 }
 
@@ -568,6 +569,7 @@ bool SysLogIn::sli_Process_Employee_Birthday_SMS() {
     throw;
   }
 
+  if (onStep && !due.empty()) onStep("Sending birthday messages ...");
   for (const Employee& e : due) {
     SmsRequest request;
     request.comms.transport = smsTransportOptions(ctx_.systemRoot);

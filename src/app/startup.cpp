@@ -93,6 +93,8 @@ bool sfg_ReadSysReg(AppContext& ctx) {
   s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
   s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
   s.gUtilityUserCode = ini.read("Security", "UtilityUser");
+  // The password that forces a change at sign-in; the suite's own unless the site names another.
+  s.gDefaultPassword = ini.read("Security", "DefaultPassword", "WXN582");
   s.gSessionKEY = trimText(s.gCO) + "-" + trimText(s.gBranch);
   if (trimText(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
   if (trimText(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;

@@ -29,10 +29,10 @@ bool TgData::ConnectDB_QRV(const std::string& provider, const std::string& serve
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TgData::qrv_ExecSQL(int buffer) {
+bool TgData::qrv_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
   session_.gErrorMsg.clear();
   std::string failure;
-  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure))
+  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure, secrets))
     return true;
   dialogs_.errorBox("SQL Error\r" + failure);
   return false;
