@@ -8,6 +8,9 @@ packages=(
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
+  libcli11-dev
+  # the lost-connection tests start a database server of their own
+  mariadb-server odbc-mariadb
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev xvfb xauth x11-utils x11vnc
   # desktop tests: the accessibility bus and a session bus, keys and screenshots

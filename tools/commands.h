@@ -1,17 +1,18 @@
-// The subcommands of qrvadmin. Each takes the arguments after its name and returns the exit code.
+// The subcommands of qrvadmin. Each adds itself, with its options and help, to the program's command
+// line; when it runs it leaves its exit code in `exitCode`.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace qrv::admin {
 
-int runSqlCommand(const std::vector<std::string>& args);
+// sql: T-SQL batches on a database or on one of a workspace's connections.
+void addSqlCommand(CLI::App& app, int& exitCode);
 // upgrade --workspace DIR [--database till|main|common|config] [--dry-run]
-int runUpgradeCommand(const std::vector<std::string>& args);
+void addUpgradeCommand(CLI::App& app, int& exitCode);
 // demo DIR
-int runDemoCommand(const std::vector<std::string>& args);
+void addDemoCommand(CLI::App& app, int& exitCode);
 // sms --workspace DIR balance|check|send NUMBER TEXT
-int runSmsCommand(const std::vector<std::string>& args);
+void addSmsCommand(CLI::App& app, int& exitCode);
 
 }  // namespace qrv::admin

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "admin_context.h"
@@ -297,14 +298,8 @@ void fillRegister(AppContext& ctx) {
   b.runOn(ctx.cfgData);
 }
 
-}  // namespace
-
-int runDemoCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: qrvadmin demo DIR\n";
-    return 2;
-  }
-  const fs::path dir = fs::absolute(args[0]);
+int runDemo(const std::string& folder) {
+  const fs::path dir = fs::absolute(folder);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
     std::cerr << "qrvadmin demo: " << dir.string()
               << " already holds a workspace; it is left as it is (choose another folder or remove it first)\n";
@@ -329,6 +324,18 @@ int runDemoCommand(const std::vector<std::string>& args) {
             << "Sign in as " << kUser << " with the password " << kPassword << " (company " << kCO << ", branch "
             << kBranch << ").\n";
   return 0;
+}
+
+}  // namespace
+
+void addDemoCommand(CLI::App& app, int& exitCode) {
+  auto dir = std::make_shared<std::string>();
+  CLI::App* cmd = app.add_subcommand(
+      "demo",
+      "Creates a complete workspace in DIR on the embedded databases (common, main, till and register, with demo "
+      "data); refuses a folder that already holds one. Sign in as DEMO with the password DEMO.");
+  cmd->add_option("DIR", *dir, "the folder of the new workspace")->required();
+  cmd->callback([dir, &exitCode] { exitCode = runDemo(*dir); });
 }
 
 }  // namespace qrv::admin

@@ -1,46 +1,32 @@
 // qrvadmin: administration commands for a qrvTSH installation.
 #include <iostream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "commands.h"
 
-namespace {
-
-using Command = int (*)(const std::vector<std::string>&);
-
-const std::map<std::string, Command>& commands() {
-  static const std::map<std::string, Command> table = {
-      {"sql", qrv::admin::runSqlCommand},
-      {"upgrade", qrv::admin::runUpgradeCommand},
-      {"demo", qrv::admin::runDemoCommand},
-      {"sms", qrv::admin::runSmsCommand},
-  };
-  return table;
-}
-
-int usage() {
-  std::cerr << "usage: qrvadmin COMMAND [ARGS]\n"
-               "commands:\n"
-               "  sql --provider NAME --server S --database D --user U --password P [-Q TEXT]\n"
-               "  sql --workspace DIR --connection common|main|till|config [-Q TEXT]\n"
-               "  upgrade --workspace DIR [--database till|main|common|config] [--dry-run]\n"
-               "  demo DIR\n"
-               "  sms --workspace DIR balance|check|send NUMBER TEXT\n";
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  auto it = commands().find(argv[1]);
-  if (it == commands().end()) return usage();
+  CLI::App app{"Administration commands for a qrvTSH installation.", "qrvadmin"};
+  app.require_subcommand(1, 1);
+  app.footer("Run qrvadmin COMMAND --help for the options of a command.");
+  int exitCode = 0;
+  qrv::admin::addSqlCommand(app, exitCode);
+  qrv::admin::addUpgradeCommand(app, exitCode);
+  qrv::admin::addDemoCommand(app, exitCode);
+  qrv::admin::addSmsCommand(app, exitCode);
   try {
-    return it->second(std::vector<std::string>(argv + 2, argv + argc));
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help prints and ends well; a command line that does not parse is a usage error (2).
+    return app.exit(e) == 0 ? 0 : 2;
   } catch (const std::exception& e) {
-    std::cerr << "qrvadmin " << argv[1] << ": " << e.what() << "\n";
+    std::cerr << "qrvadmin " << (argc > 1 ? argv[1] : "") << ": " << e.what() << "\n";
     return 1;
   }
+  // Whatever a command printed must have reached its destination (a full disk, /dev/full).
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "qrvadmin " << argv[1] << ": the output could not be written\n";
+    return 1;
+  }
+  return exitCode;
 }

@@ -3,6 +3,7 @@
 // through the route the settings choose. Prints what the service client logged.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "admin_context.h"
@@ -22,29 +23,6 @@ struct SmsOptions {
   std::string operation;  // balance, check or send
   std::string number, text;
 };
-
-int smsUsage() {
-  std::cerr << "usage: qrvadmin sms --workspace DIR balance|check|send NUMBER TEXT\n";
-  return 2;
-}
-
-bool parseOptions(const std::vector<std::string>& args, SmsOptions& o) {
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--workspace" && i + 1 < args.size())
-      o.workspace = args[++i];
-    else
-      rest.push_back(args[i]);
-  }
-  if (o.workspace.empty() || rest.empty()) return false;
-  o.operation = rest[0];
-  if (o.operation == "send" && rest.size() == 3) {
-    o.number = rest[1];
-    o.text = rest[2];
-    return true;
-  }
-  return (o.operation == "balance" || o.operation == "check") && rest.size() == 1;
-}
 
 // Signs nobody in: takes the default company and branch of the workspace's database entry and
 // loads their parameters, as a sign-in there would.
@@ -96,11 +74,7 @@ int runServiceCall(AppContext& ctx, const SmsTransportOptions& transport, const 
   return 0;
 }
 
-}  // namespace
-
-int runSmsCommand(const std::vector<std::string>& args) {
-  SmsOptions o;
-  if (!parseOptions(args, o)) return smsUsage();
+int runSms(const SmsOptions& o) {
   WorkspaceContext workspace(o.workspace);
   AppContext& ctx = workspace.context();
   loadDefaultCompanyParameters(ctx);
@@ -123,6 +97,30 @@ int runSmsCommand(const std::vector<std::string>& args) {
   }
   std::cout << "Message sent\n";
   return 0;
+}
+
+}  // namespace
+
+void addSmsCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<SmsOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "sms",
+      "Tries a workspace's SMS settings with the parameters of its default company and branch, prints what the "
+      "client logged (secrets masked) and exits 1 with the failure text when the operation fails.");
+  cmd->add_option("--workspace", o->workspace, "the workspace folder")->required();
+  cmd->require_subcommand(1, 1);
+  auto operation = [o, &exitCode](const char* name) {
+    return [o, &exitCode, name] {
+      o->operation = name;
+      exitCode = runSms(*o);
+    };
+  };
+  cmd->add_subcommand("balance", "reads the SMS service balance")->callback(operation("balance"));
+  cmd->add_subcommand("check", "checks the SMS service key")->callback(operation("check"));
+  CLI::App* send = cmd->add_subcommand("send", "sends one test message through the route parameter SYS 238 chooses");
+  send->add_option("NUMBER", o->number, "the cell phone number")->required();
+  send->add_option("TEXT", o->text, "the message")->required();
+  send->callback(operation("send"));
 }
 
 }  // namespace qrv::admin

@@ -1,6 +1,7 @@
 // qrvadmin sql: runs T-SQL batches on any connection the program can open and prints the rows.
 #include <iostream>
 #include <memory>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,30 +19,6 @@ struct SqlOptions {
   std::string workspace, connection, query;
   bool hasQuery = false;
 };
-
-SqlOptions parse(const std::vector<std::string>& args) {
-  SqlOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw std::runtime_error("missing value after " + args[i]);
-      return args[++i];
-    };
-    const std::string& a = args[i];
-    if (a == "--provider") o.target.provider = value();
-    else if (a == "--server") o.target.server = value();
-    else if (a == "--database") o.target.database = value();
-    else if (a == "--user") o.target.user = value();
-    else if (a == "--password") o.target.password = value();
-    else if (a == "--workspace") o.workspace = value();
-    else if (a == "--connection") o.connection = value();
-    else if (a == "-Q") { o.query = value(); o.hasQuery = true; }
-    else throw std::runtime_error("unknown option " + a);
-  }
-  if (o.workspace.empty() && o.target.provider.empty())
-    throw std::runtime_error("give --provider ... or --workspace DIR --connection NAME");
-  if (!o.workspace.empty() && o.connection.empty()) throw std::runtime_error("--workspace needs --connection");
-  return o;
-}
 
 bool isGoLine(const std::string& line) {
   size_t b = line.find_first_not_of(" \t\r");
@@ -81,6 +58,8 @@ void printResult(sql::ResultSet& rs, std::ostream& out) {
   }
 }
 
+// Stops at the first batch that fails or whose rows could not be written out (a full disk: the
+// rest would be lost as well).
 int runBatches(sql::Connection& conn, const std::vector<std::string>& batches) {
   for (const std::string& batch : batches) {
     if (blank(batch)) continue;
@@ -92,14 +71,15 @@ int runBatches(sql::Connection& conn, const std::vector<std::string>& batches) {
       std::cerr << e.what() << '\n';
       return 1;
     }
+    if (!std::cout.flush()) {
+      std::cerr << "qrvadmin sql: the output could not be written\n";
+      return 1;
+    }
   }
   return 0;
 }
 
-}  // namespace
-
-int runSqlCommand(const std::vector<std::string>& args) {
-  SqlOptions o = parse(args);
+int runSql(const SqlOptions& o) {
   std::vector<std::string> batches;
   if (o.hasQuery) {
     batches.push_back(o.query);
@@ -114,6 +94,38 @@ int runSqlCommand(const std::vector<std::string>& args) {
   sql::ConnectionOptions options;
   auto conn = sql::openConnection(o.target, options);
   return runBatches(*conn, batches);
+}
+
+}  // namespace
+
+void addSqlCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<SqlOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "sql",
+      "Runs T-SQL batches on a database and prints each result set as tab-separated lines (NULL as NULL). "
+      "Without -Q the batches come from standard input, separated by lines reading GO.");
+  auto provider = cmd->add_option("--provider", o->target.provider,
+                                  "SQLite for an embedded database file (created when missing); any other name is "
+                                  "SQL Server through ODBC");
+  cmd->add_option("--server", o->target.server, "SQL Server host (host,port or host\\instance)")->needs(provider);
+  cmd->add_option("--database", o->target.database, "database name, or the file of an embedded database")
+      ->needs(provider);
+  cmd->add_option("--user", o->target.user, "SQL Server user")->needs(provider);
+  cmd->add_option("--password", o->target.password, "SQL Server password")->needs(provider);
+  auto workspace = cmd->add_option("--workspace", o->workspace, "a workspace folder (see qrvadmin demo)")
+                       ->excludes(provider);
+  auto connection = cmd->add_option("--connection", o->connection, "which of the workspace's connections")
+                        ->check(CLI::IsMember({"common", "main", "till", "config"}))
+                        ->needs(workspace);
+  workspace->needs(connection);
+  cmd->add_option("-Q", o->query, "one batch to run instead of standard input")->each([o](const std::string&) {
+    o->hasQuery = true;
+  });
+  cmd->callback([o, &exitCode] {
+    if (o->workspace.empty() && o->target.provider.empty())
+      throw CLI::RequiredError("--provider or --workspace");
+    exitCode = runSql(*o);
+  });
 }
 
 }  // namespace qrv::admin

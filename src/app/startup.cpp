@@ -175,6 +175,8 @@ bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
                                std::string(), sfg_Date(ctx, 0), sfg_Time(ctx.clock), s.gUserCode, s.gPCName,
                                std::string("X")})
     values += QuotedStr(v) + ",";
+  // Byte for byte as the suite's other programs write the claim (qrvEOD reads the row it leaves):
+  // keep the spacing.
   const std::string statement =
       std::string("INSERT INTO SYSEODLog ( ") +
       "[CO], [Branch], [RunDate], [MonthEnd], [StartDate], [StartTime], [EndDate],  " +

@@ -125,6 +125,7 @@ std::string TSysAudit::Build_Insert_SQL() const {
       zDTOUser,
       zDTOMacID,
   };
+  // Byte for byte as every program of the suite writes its audit rows: keep the spacing.
   std::string sql =
       "INSERT INTO SYSAUDIT ( [CO], [Branch], [ModCode], [FormCode], [Account], [StockCode], [LinkCode], "
       "[Description1],  [FieldName], [Fielddesc], [Oldtext], [Newtext], [OldValue], [NewValue], [DTODate],  "

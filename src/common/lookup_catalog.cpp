@@ -38,6 +38,9 @@ struct Entry {
 std::string q(const std::string& v) { return QuotedStr(v); }
 
 // --- Rows used by this program ---------------------------------------------------------------
+// Byte for byte as every program of the suite builds them (double blanks included): callers append
+// their own ordering in xParam3 without a leading blank, and traces of the suite's programs are
+// compared line for line. Do not tidy the spacing.
 
 std::string sysCompany(const Args&) { return "SELECT [CO], [COName] FROM SysCompany  WITH (NOLOCK) ORDER BY [CO]"; }
 
@@ -80,6 +83,7 @@ std::string svmLineOfBusMst(const Args& a) {
 }
 
 // --- Rows with conditions of their own ---------------------------------------------------------
+// Byte for byte as well (see above).
 
 std::string sysBranch(const Args& a) {
   std::string sql = "SELECT [Branch], [ShortName] FROM SysBranch WITH (NOLOCK)";
@@ -164,16 +168,16 @@ const std::vector<Entry>& catalogue() {
       plain("SYSBUDGETPERIODS", Any, "SysBudgetPeriods", "BudgetPeriod", "Description", Cmb),
       plain("SYSFORMS", Any, "SysForms", "FormCode", "FormName", None),
       plain("SYSPRICES", Any, "SysPrices", "PriceCode", "Description", Cmb),
-      plain("SYSCURRENCYMST", Any, "SysCurrencyMst", "CurrCode", "CurrDesc", Cmb),
-      plain("SYSMESSAGE", Any, "SysMessage", "MsgCode", "Message", Cmb),
-      plain("SYSTENDER", Any, "SysTender", "TenderCode", "Description", Cmb),
+      plain("SYSCURRENCYMST", Any, "SysCurrencyMst", "CCYCode", "CCYName", None),
+      plain("SYSMESSAGE", Any, "SysMessage", "MsgCode", "MsgName", Cmb),
+      plain("SYSTENDER", Any, "SysTender", "TenderType", "TenderDesc", Cmb),
       plain("SYSUSER", Any, "SysUser", "UserCode", "UserName", None),
       plain("SYSCSVTEMPLATEHDR", Any, "SysCSVTemplateHdr", "TemplateCode", "Description", None),
       special("SYSTXTP", sysTxTp),
-      plain("SYSUSERGROUP", Any, "SysUserGroup", "UserGroup", "Description", None),
+      plain("SYSUSERGROUP", Any, "SysUserGroup", "UserGroup", "GroupDesc", Cmb),
       special("SYSTAX", sysTax),
       special("SYSCODEMASTER", sysCodeMaster),
-      plain("SYSREPIMAGES", Any, "SysRepImages", "ImageCode", "Description", None),
+      plain("SYSREPIMAGES", Any, "SysRepImages", "ImageCode", "Description", Cmb),
       plain("SYSREPACCESSLEVEL", Any, "SysRepAccessLevel", "AccessLevel", "Description", None),
       special("SYSTXANSMS", sysTxanSMS),
       plain("SysAppSettings", Any, "SysAppSettings", "SettingCode", "Description", None),
@@ -184,8 +188,8 @@ const std::vector<Entry>& catalogue() {
       plain("STKSUBDEPT", Any, "STKSubDept", "SubDept", "Description", Cmb),
       plain("PACKSIZES", Any, "PackSizes", "PackSize", "Description", Cmb),
       plain("STKMSTGLPOSTGROUP", Any, "STKMstGLPostGroup", "PostGroup", "Description", Cmb),
-      plain("STKMSTSPLITCODES", Any, "STKMstSplitCodes", "SplitCode", "Description", Cmb),
-      plain("STKPROPERTY", Any, "STKProperty", "PropertyCode", "Description", Cmb),
+      plain("STKMSTSPLITCODES", Any, "STKMstSplitCodes", "SplitCode", "Description1", Cmb),
+      plain("STKPROPERTY", Any, "STKProperty", "PropCode", "PropDescription", Cmb),
       plain("STKPRODGROWERS", Any, "STKProdGrowers", "GrowerCode", "GrowerName", Cmb),
       plain("STKPRODSITES", Any, "STKProdSites", "SiteCode", "SiteName", Cmb),
       plain("STKVCATVECHTYPE", Any, "STKVCatVechType", "VechType", "Description", Cmb),
@@ -218,16 +222,16 @@ const std::vector<Entry>& catalogue() {
       plain("DEBCRMMASTER", Any, "DEBCRMMaster", "CRMCode", "Description", Cmb),
       plain("DEBCITYMST", Any, "DEBCityMst", "CityCode", "CityName", Cmb),
       plain("POSTILLMASTER", Any, "POSTillMaster", "TillNo", "Description", Cmb),
-      plain("POSCASHIERS", Any, "POSCashiers", "CashierCode", "CashierName", Cmb),
+      plain("POSCASHIERS", Any, "POSCashiers", "EmplNo", "Name", Cmb),
       plain("POSVIPCARDTYPES", Any, "POSVIPCardTypes", "CardType", "Description", Cmb),
-      plain("POSVIPCATEGORY", Any, "POSVIPCategory", "Category", "Description", Cmb),
+      plain("POSVIPCATEGORY", Any, "POSVIPCategory", "VIPCatCode", "Description", Cmb),
       plain("POSVIPCONTRACTS", Any, "POSVIPContracts", "ContractCode", "Description", Cmb),
       plain("POSVIPGRADES", Any, "POSVIPGrades", "GradeCode", "Description", Cmb),
       plain("POSVIPPACKAGE", Any, "POSVIPPackage", "PackageCode", "Description", Cmb),
       plain("POSVIPSTORES", Any, "POSVIPStores", "StoreCode", "StoreName", Cmb),
       plain("POSVIPPROGRESS", Any, "POSVIPProgress", "ProgressCode", "Description", Cmb),
       plain("FLTVEHICLES", Any, "FLTVehicles", "VehicleCode", "Description", Cmb),
-      plain("POSCOFTILLMST", Any, "POSCOFTillMst", "TillNo", "Description", Cmb),
+      plain("POSCOFTILLMST", Any, "POSCOFTillMst", "COFTillNo", "Name", Cmb),
       special("SVMTECHMASTER", svmTechMaster),
       special("SVMPROJECTMST", svmProjectMst),
       special("SVMTIMESHEETCATS", svmTimeSheetCats),

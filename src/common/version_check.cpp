@@ -4,6 +4,7 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "data/catalog.h"
 #include "data/modules.h"
 #include "platform/text.h"
 #include "data/sql_builder.h"
@@ -11,7 +12,8 @@
 namespace qrv {
 namespace {
 
-// The register records the day on this workstation's calendar.
+// The register records the day on this workstation's calendar. The statements of the register are
+// byte for byte the ones every program of the suite sends (double blanks included): keep them so.
 void registerProgram(AppContext& ctx, const std::string& programName) {
   Session& s = ctx.session;
   sfg_AddSQL(s,
@@ -34,6 +36,7 @@ std::optional<std::int64_t> versionNumber(const std::string& version) {
   return std::stoll(digits);
 }
 
+// One line, byte for byte as the suite's other programs send it (see registerProgram).
 std::string versionQueryText(const std::string& suite, const std::string& programName) {
   return "SELECT [Version], [Description]  FROM vcVersions WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(suite) +
          " AND [PgmName] = " + QuotedStr(programName);
@@ -41,7 +44,7 @@ std::string versionQueryText(const std::string& suite, const std::string& progra
 
 bool sfg_CheckEXEVersion(AppContext& ctx) {
   Session& s = ctx.session;
-  const std::string programName = s.gEXEName.substr(0, s.gEXEName.find('.'));
+  const std::string programName = programNameOf(s.gEXEName);
   std::unique_ptr<sql::ResultSet> rs;
   bool found = false;
   std::string registered, description;
@@ -74,11 +77,11 @@ bool sfg_VersionDlg(AppContext& ctx) {
   Session& s = ctx.session;
   VersionWindowExit exit = ctx.dialogs.versionWindow({s.gEXEName, s.gVersion, s.gSystemVersion});
   if (exit == VersionWindowExit::Override) return true;
-  // The window knows the program by its file name less the four characters of ".exe".
-  const std::string programName = s.gEXEName.size() > 4 ? s.gEXEName.substr(0, s.gEXEName.size() - 4) : std::string();
-  return sfg_ApplyNewVersionRule(ctx, programName);
+  // The register knows the program by its file name without the extension (when it has one).
+  return sfg_ApplyNewVersionRule(ctx, programNameOf(s.gEXEName));
 }
 
+// The UPDATE below is byte for byte the suite's; see registerProgram.
 bool sfg_ApplyNewVersionRule(AppContext& ctx, const std::string& programName) {
   Session& s = ctx.session;
   auto registered = versionNumber(s.gSystemVersion);

@@ -6,10 +6,10 @@
 
 namespace qrv {
 
+std::string programNameOf(const std::string& programFile) { return programFile.substr(0, programFile.find('.')); }
+
 std::string slc_GetEXETitle(AppContext& ctx, const std::string& programFile) {
-  // Only the part before the first "." names the program; without a "." nothing can match.
-  const auto dot = programFile.find('.');
-  const std::string name = dot == std::string::npos ? std::string() : programFile.substr(0, dot);
+  const std::string name = programNameOf(programFile);
   try {
     auto rs = ctx.cData.query("SELECT * FROM vcMainMenu WITH (NOLOCK)\n WHERE [PgmName] = " + QuotedStr(name));
     return rs->next() ? rs->text("DisplayName") : std::string();

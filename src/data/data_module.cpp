@@ -1,9 +1,13 @@
 #include "data/data_module.h"
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 
 #include "platform/sql/connection_text.h"
@@ -32,7 +36,30 @@ DataModule::~DataModule() = default;
 
 bool DataModule::connected() const { return connection_ && connection_->isOpen(); }
 
+namespace {
+
+// Opens a connection; a server connection opens on a thread of its own while the windows go on
+// painting (a server can take long to answer, or never without a time-out).
+std::unique_ptr<sql::Connection> openConnectionWaiting(const std::string& text, const sql::ConnectionOptions& options) {
+  if (sql::isEmbeddedProvider(sql::targetFromConnectionText(text).provider)) return sql::openConnectionText(text, options);
+  auto pending = std::async(std::launch::async, [text, options] { return sql::openConnectionText(text, options); });
+  while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) runWaitHook();
+  return pending.get();
+}
+
+}  // namespace
+
 sql::Connection& DataModule::connection() {
+  // The link went away and was not replaced (the server was down when the rule tried): the next
+  // statement opens it again, so that the rule applies from then on. Work of an open transaction
+  // went with the old link; that is for the caller to see, not to be hidden by a new link.
+  if (connection_ && !connection_->isOpen() && options_.autoReconnect && !connection_->inTransaction()) {
+    try {
+      connection_ = openConnectionWaiting(connectionText_, options_);
+    } catch (const std::exception& e) {
+      throw sql::SqlError(e.what(), true);
+    }
+  }
   if (!connected()) throw sql::SqlError("Not connected to " + connectionName_);
   return *connection_;
 }
@@ -62,18 +89,9 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
   if (sql::isEmbeddedProvider(provider) && !location.empty() && std::filesystem::path(location).is_relative())
     location = session_.gEXEPath + location;
   connectionText_ = sfg_BuildUNIConnectionStr(provider, server, location, user, password, onAzure);
+  options_ = options;
   try {
-    if (sql::isEmbeddedProvider(provider)) {
-      connection_ = sql::openConnectionText(connectionText_, options);
-    } else {
-      // A server can take long to answer (or never, without a time-out): the connection opens on a
-      // thread of its own while the windows go on painting.
-      auto pending = std::async(std::launch::async, [text = connectionText_, options] {
-        return sql::openConnectionText(text, options);
-      });
-      while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) runWaitHook();
-      connection_ = pending.get();
-    }
+    connection_ = openConnectionWaiting(connectionText_, options);
   } catch (const std::exception& e) {
     connection_.reset();
     // The format carries three %s: unit, database, reason.
@@ -84,10 +102,24 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
 
 namespace {
 
-// Writes the batch one line per buffer line, over any earlier content.
-void writeErrorFile(const std::string& path, const StatementBuffer& lines, const std::vector<std::string>& secrets) {
-  std::ofstream out(path, std::ios::trunc);
-  for (const auto& line : lines) out << maskSecrets(line, secrets, false) << '\n';
+// Writes the batch one line per buffer line, over any earlier content. The file is opened without
+// following a link (a link planted in the SQL folder must not make a failed write overwrite the
+// file it points to). Returns empty, or why the batch could not be kept.
+std::string writeErrorFile(const std::string& path, const StatementBuffer& lines,
+                           const std::vector<std::string>& secrets) {
+  std::string text;
+  for (const auto& line : lines) text += maskSecrets(line, secrets, false) + '\n';
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ELOOP ? std::string("the file is a link") : std::string(std::strerror(errno));
+  std::string reason;
+  for (size_t done = 0; done < text.size() && reason.empty();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) reason = n < 0 ? std::strerror(errno) : "nothing could be written";
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+  return reason;
 }
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
@@ -124,25 +156,36 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
                            const std::string& errorFile, std::string& failure,
                            const std::vector<std::string>& secrets) {
   failure.clear();
+  keepFailure_.clear();
   if (skipWhenEmpty && buffer.empty()) return true;
   StatementBuffer lines;
   lines.swap(buffer);  // the executor empties the buffer whatever the outcome
-  sql::Connection& conn = connection();
-  if (transactional) conn.begin();
+  // Starting a transaction is outside the failure path: its failure reaches the caller. Without a
+  // transaction, a connection that is not open is a failed batch like any other.
+  sql::Connection* conn = nullptr;
+  if (transactional) {
+    conn = &connection();
+    conn->begin();
+  }
   try {
-    conn.execute(joinLines(lines));
-    if (transactional) conn.commit();
+    if (!conn) conn = &connection();
+    conn->execute(joinLines(lines));
+    if (transactional) conn->commit();
     return true;
   } catch (const std::exception& e) {
     failure = maskSecrets(e.what(), secrets, true);
     if (transactional) {
       try {
-        if (conn.inTransaction()) conn.rollback();
+        if (conn->inTransaction()) conn->rollback();
       } catch (const std::exception&) {
         // The connection is gone; nothing was committed.
       }
     }
-    writeErrorFile(errorFile, lines, secrets);
+    const std::string reason = writeErrorFile(errorFile, lines, secrets);
+    if (!reason.empty()) {
+      keepFailure_ = "The statement could not be kept in " + errorFile + ": " + reason;
+      failure += "\r" + keepFailure_;
+    }
     return false;
   }
 }

@@ -50,7 +50,9 @@ class DataModule {
   const std::string& connectionName() const { return connectionName_; }
   const std::string& unitName() const { return unit_; }
   bool connected() const;
-  // The open connection; throws sql::SqlError "Not connected" when there is none.
+  // The open connection; throws sql::SqlError "Not connected" when there is none. A module with the
+  // lost-connection rule whose link was lost (a server that went away) opens it again first, unless
+  // work of an open transaction went with it; a failed attempt is a lost connection.
   sql::Connection& connection();
   // Opens a read on this module's connection (the borrowed statement objects of the suite).
   std::unique_ptr<sql::ResultSet> query(std::string_view sql, const sql::Params& params = {});
@@ -71,14 +73,17 @@ class DataModule {
   void closeConnection();
 
   // Runs one buffer as one batch. `transactional`: inside a transaction that is rolled back on
-  // failure. The failed batch goes to `errorFile` (over earlier content). Returns false on failure
-  // and leaves the database's message in `failure`. Each of `secrets` (a password being stored) is
+  // failure. The failed batch goes to `errorFile` (over earlier content; a link there is not
+  // followed). Returns false on failure and leaves the database's message in `failure`; when the
+  // batch could not be kept in the file, `failure` says so on a line of its own and keepFailure()
+  // holds that text until the next run. Each of `secrets` (a password being stored) is
   // masked in the error file and in `failure`, so that it never lands on disk or on screen.
   bool runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
                  const std::string& errorFile, std::string& failure,
                  const std::vector<std::string>& secrets = {});
 
   sql::ConnectionOptions baseOptions() const;
+  const std::string& keepFailure() const { return keepFailure_; }
 
   Session& session_;
   DialogPort& dialogs_;
@@ -88,7 +93,9 @@ class DataModule {
   std::string unit_;
   std::string connectionText_;
   std::unique_ptr<sql::Connection> connection_;
+  sql::ConnectionOptions options_;
   std::function<std::string()> embeddedNow_;
+  std::string keepFailure_;
 };
 
 }  // namespace qrv

@@ -17,7 +17,11 @@ void TcData::CloseDB_Common() { closeConnection(); }
 
 bool TcData::cmn_ExecSQL() {
   std::string failure;
-  return runBuffer(session_.gSQL, true, false, session_.gEXEPath + "CMNSQLError.TXT", failure);
+  if (runBuffer(session_.gSQL, true, false, session_.gEXEPath + "CMNSQLError.TXT", failure)) return true;
+  // The failure itself is shown to nobody: the file is where it is read, so a batch that could not
+  // be kept there is told.
+  if (!keepFailure().empty()) dialogs_.errorBox("SQL Error\r" + keepFailure());
+  return false;
 }
 
 bool TgData::ConnectDB_QRV(const std::string& provider, const std::string& server, const std::string& database,
@@ -99,7 +103,9 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
 
 bool TcfgData::cfg_ExecSQL(int buffer) {
   std::string failure;
-  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure);
+  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure)) return true;
+  if (!keepFailure().empty()) dialogs_.errorBox("SQL Error\r" + keepFailure());
+  return false;
 }
 
 }  // namespace qrv

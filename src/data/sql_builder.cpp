@@ -62,6 +62,8 @@ std::string sfg_AddDTO(AppContext& ctx) {
          QuotedStr(s.gPCName) + ")";
 }
 
+// The stamp texts are byte for byte the suite's (the blanks before "=" included): every program
+// writes rows with them, and stored rows are compared with them.
 std::string sfg_UpdateDTO(AppContext& ctx) {
   const Session& s = ctx.session;
   return "[DTODate]  = " + QuotedStr(sfg_Date(ctx, 0)) + "," + "[DTOTime]  = " + QuotedStr(sfg_Time(ctx.clock)) +

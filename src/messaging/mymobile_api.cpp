@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -254,14 +255,17 @@ bool TSysMyMobileAPI::GetBalance() {
     Fail("Balance field not found in response.");
     return false;
   }
+  // A balance is a finite decimal number; any other value (a text that is no number, "nan", "inf",
+  // a number too large for a double) leaves it at 0.
   if (it->is_number()) {
-    zLastBalance = it->get<double>();
+    const double value = it->get<double>();
+    if (std::isfinite(value)) zLastBalance = value;
   } else if (it->is_string()) {
-    // A text that is no decimal number leaves the balance at 0.
     std::string text = trimText(it->get<std::string>());
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) zLastBalance = value;
+    if (ec == std::errc() && end == text.data() + text.size() && !text.empty() && std::isfinite(value))
+      zLastBalance = value;
   }
   return true;
 }

@@ -227,6 +227,7 @@ std::string syssms_Make_Message(AppContext& ctx, const SmsRequest& r, const std:
 bool syssms_Create_OTP_Request(AppContext& ctx, SmsRequest& r, const std::string& cellNo) {
   Session& s = ctx.session;
   const std::string date = sfg_Date(ctx, 0);
+  // Byte for byte as the suite's other programs write a PIN request: keep the spacing.
   const std::string statement =
       "INSERT INTO SysTxanOTP ( " + std::string("[CO], [Branch], [TxTp], [TxTpKey], [Status], [OTP], [CellNo], [ReqDate], [ReqTime],  ") +
       "[ReqUser], [ReqMacID], [UpdDate], [UpdTime], [DocNo], [SMSMessage]   " + " ) VALUES ( " + QuotedStr(s.gCO) + "," +

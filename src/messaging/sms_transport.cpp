@@ -73,8 +73,9 @@ bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
     c.sysc_ReturnMsg = "Error Sending Text Message\r" + result.error;
     return false;
   }
-  if (result.response.status >= 400) {
-    // An error status is a failed request, whatever its body says.
+  if (result.response.status < 200 || result.response.status >= 300) {
+    // Anything but a success status (a redirection too, as on the service route) is a failed
+    // request, whatever its body says.
     c.sysc_ReturnMsg = "Error Sending Text Message\rHTTP " + std::to_string(result.response.status) + " " +
                        result.response.reason;
     return false;

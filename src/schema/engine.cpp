@@ -38,6 +38,9 @@ bool isOneOf(const std::string& value, std::initializer_list<const char*> names)
 
 }  // namespace
 
+// The probe and change texts below are byte for byte those of the suite's own upgrade (double
+// blanks and the tab included): the embedded database's catalogue views are matched against these
+// shapes, and installations compare the statements the upgrade logs. Keep them as they are.
 std::string tableProbeText(const std::string& table) {
   return std::string("SELECT * FROM INFORMATION_SCHEMA.[TABLES] ") + " WHERE TABLE_NAME = " + QuotedStr(table);
 }

@@ -14,6 +14,7 @@ namespace qrv::schema {
 
 namespace {
 
+// Byte for byte as the suite's other programs record a till's level: keep the spacing.
 std::string insertRowText(const std::string& pcName, const std::string& level, const std::string& lastMaint,
                           const std::string& lastUpgrade) {
   return "INSERT INTO SYSTillControl ([PCName], [MacID], [DBVersion], [LastMaint], [LastUpgrade])  VALUES (" +

@@ -81,6 +81,9 @@ void tb_Indexing(SchemaEngine& engine, const Catalogue& catalogue) {
   for (const IndexEntry& index : catalogue.indexes) engine.sdb_AddIndex(index.table, index.name, index.keys, "");
 }
 
+// The procedure's text (catalogue/stkproc_STK_GetStockData.sql) is stored by the server and read by
+// the suite's stock programs: it goes out byte for byte as the file holds it, so the file carries no
+// comment and must not be re-indented.
 void recreateStockSearchProcedure(SchemaEngine& engine) {
   if (!engine.sdb_Drop_StoredProc(kStockSearchProcedure)) return;
   engine.executeChange({"CREATE PROCEDURE", kStockSearchProcedure, std::string(stockSearchProcedureText())});

@@ -1,6 +1,9 @@
 #include "security/access.h"
 
+#include <charconv>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "data/modules.h"
 #include "session/context.h"
@@ -35,6 +38,19 @@ constexpr const char* kOverridesSql =
     "WHERE [CO] = :CO AND [UserGroup] = :UserGroup  "
     "UNION ALL SELECT [ModCode], [AccessNo], [Options], 2 AS [Priority] FROM SYSUserAccess WITH (NOLOCK)  "
     "WHERE [CO] = :CO AND [Branch] = :Branch AND [UserCode] = :UserCode  ORDER BY [Priority]";
+
+// The report access level of a row: its AccessLevel as a whole number (blanks around it allowed);
+// none for NULL or any other text.
+std::optional<int> reportLevelOf(const sql::ResultSet& rs) {
+  if (rs.isNull("AccessLevel")) return std::nullopt;
+  const std::string text = trimText(rs.text("AccessLevel"));
+  int value = 0;
+  const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (first == last || ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
 
 }  // namespace
 
@@ -102,15 +118,22 @@ bool acc_Load_RepAccess(AppContext& ctx, const std::string& xCO, const std::stri
   Session& s = ctx.session;
   s.gRepAccessRules.clear();
   std::map<int, std::size_t> byLevel;
+  // Levels are whole numbers, but the table keeps them as text: a row whose level is no whole
+  // number cannot be told apart from another and is left out, and named.
+  std::vector<std::string> skipped;
 
   try {
     auto rs = ctx.gData.query("SELECT * FROM SysRepAccessLevel WITH (NOLOCK) ORDER BY [AccessLevel]");
     while (rs->next()) {
-      int level = static_cast<int>(rs->integer("AccessLevel"));
+      const std::optional<int> level = reportLevelOf(*rs);
+      if (!level) {
+        skipped.push_back(rs->isNull("AccessLevel") ? std::string("NULL") : "'" + rs->text("AccessLevel") + "'");
+        continue;
+      }
       // The level is the key of the step's map: a second row of one level is a broken table.
-      if (!byLevel.try_emplace(level, s.gRepAccessRules.size()).second)
-        throw sql::SqlError("Duplicate access level " + std::to_string(level));
-      s.gRepAccessRules.push_back({level, rs->text("Description"), false});
+      if (!byLevel.try_emplace(*level, s.gRepAccessRules.size()).second)
+        throw sql::SqlError("Duplicate access level " + std::to_string(*level));
+      s.gRepAccessRules.push_back({*level, rs->text("Description"), false});
     }
   } catch (const sql::SqlError& e) {
     s.gErrorMsg = failureText("[%s.acc_Load_RepAccess] SQL Error on SysRepAccessLevel: %s", e.what());
@@ -121,7 +144,8 @@ bool acc_Load_RepAccess(AppContext& ctx, const std::string& xCO, const std::stri
     auto rs = ctx.gData.query("SELECT [AccessLevel] FROM SYSGrpRepAccess WITH (NOLOCK) WHERE [UserGroup] = :UserGroup",
                               {{"UserGroup", s.gUserGroup}});
     while (rs->next()) {
-      auto it = byLevel.find(static_cast<int>(rs->integer("AccessLevel")));
+      const std::optional<int> level = reportLevelOf(*rs);
+      auto it = level ? byLevel.find(*level) : byLevel.end();
       if (it != byLevel.end()) s.gRepAccessRules[it->second].Allowed = true;
     }
   } catch (const sql::SqlError& e) {
@@ -135,12 +159,19 @@ bool acc_Load_RepAccess(AppContext& ctx, const std::string& xCO, const std::stri
         ":Branch AND [UserCode] = :UserCode",
         {{"CO", xCO}, {"Branch", xBranch}, {"UserCode", xUserCode}});
     while (rs->next()) {
-      auto it = byLevel.find(static_cast<int>(rs->integer("AccessLevel")));
+      const std::optional<int> level = reportLevelOf(*rs);
+      auto it = level ? byLevel.find(*level) : byLevel.end();
       if (it != byLevel.end()) s.gRepAccessRules[it->second].Allowed = rs->integer("AllowAccess") == 1;
     }
   } catch (const sql::SqlError& e) {
     s.gErrorMsg = failureText("[%s.acc_Load_RepAccess] SQL Error on SYSUserRepAccess: %s", e.what());
     return false;
+  }
+  if (!skipped.empty()) {
+    std::string names;
+    for (const auto& n : skipped) names += (names.empty() ? "" : ", ") + n;
+    s.gErrorMsg = failureText("[%s.acc_Load_RepAccess] Report access levels that are no whole number were skipped: %s",
+                              names);
   }
   return true;
 }

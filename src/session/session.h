@@ -31,7 +31,7 @@ struct Session {
   std::string gEXEName;   // program file name
   std::string gEXETitle;  // display title
   std::string gVersion = "0.0.0";
-  std::string gSystemVersion;  // the version the register expects
+  std::string gSystemVersion = "0.0.0";  // the version the register expects; "0.0.0" until read
   std::string gTempPath, gSQLPath, gLogPath, gPDFPath;
 
   // Machine identity.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,127 @@ TEST_F(QrvadminWorkspace, UpgradeOfAnUpToDateTillDatabaseReportsItsStatements) {
   Outcome plan2 = qrvadmin(*dir, {"upgrade", "--workspace", workspace, "--dry-run"});
   EXPECT_EQ(plan1.exitCode, 0) << plan1.err;
   EXPECT_EQ(plan1.out, plan2.out);
+}
+
+}  // namespace
+
+namespace {
+
+// Every command and the program itself explain their options; a wrong option is a usage error.
+TEST(QrvadminHelp, EveryCommandHasHelp) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, {"sql", "upgrade", "demo", "sms"}},
+      {{"sql", "--help"}, {"--provider", "--server", "--database", "--user", "--password", "--workspace", "--connection", "-Q"}},
+      {{"upgrade", "--help"}, {"--workspace", "--database", "--dry-run"}},
+      {{"demo", "--help"}, {"DIR"}},
+      {{"sms", "--help"}, {"--workspace", "balance", "check", "send"}},
+      {{"sms", "send", "--help"}, {"NUMBER", "TEXT"}},
+  };
+  for (const auto& c : cases) {
+    Outcome o = qrvadmin(dir, c.args);
+    EXPECT_EQ(o.exitCode, 0) << c.args[0] << " " << o.err;
+    for (const auto& m : c.mentions) EXPECT_NE(o.out.find(m), std::string::npos) << c.args[0] << ": " << m << "\n" << o.out;
+  }
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{}, {"nosuch"}, {"sql", "--nosuch"}, {"upgrade"}, {"upgrade", "--workspace", "x", "--database", "other"},
+        {"demo"}, {"sms", "--workspace", "x"}, {"sms", "--workspace", "x", "send", "123"},
+        {"sql", "--provider", "SQLite", "--workspace", "x", "--connection", "main"}}) {
+    Outcome o = qrvadmin(dir, wrong);
+    EXPECT_EQ(o.exitCode, 2) << (wrong.empty() ? "" : wrong[0]) << " " << o.err;
+    EXPECT_FALSE(o.err.empty());
+  }
+}
+
+// Output that cannot be written (a full disk) ends with exit code 1 and a message, not with a
+// listing cut off in silence.
+TEST(QrvadminSql, OutputThatCannotBeWrittenFails) {
+  TempDir dir;
+  const std::string db = dir.file("full.db");
+  ASSERT_EQ(qrvadmin(dir, {"sql", "--provider", "SQLite", "--database", db, "-Q", "SELECT 1 AS One"}).exitCode, 0);
+  for (const std::string& query : {std::string("SELECT 1 AS One"), std::string("CREATE TABLE T (A int NULL)")}) {
+    const std::string err = dir.file("err.txt");
+    const std::string command = shellQuoted(QRVADMIN) + " sql --provider SQLite --database " + shellQuoted(db) +
+                                " -Q " + shellQuoted(query) + " >/dev/full 2>" + shellQuoted(err);
+    const int status = std::system(command.c_str());
+    const bool printsRows = query.rfind("SELECT", 0) == 0;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, printsRows ? 1 : 0) << query;
+    if (printsRows)
+      EXPECT_NE(qrv::test::readFile(err).find("the output could not be written"), std::string::npos)
+          << qrv::test::readFile(err);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The statement lines of an upgrade listing (everything but the closing count line).
+std::vector<std::string> statementLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(out);
+  while (std::getline(in, line))
+    if (line.find(" change statements") == std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The bytes of every file below a folder, by path.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = qrv::test::readFile(e.path());
+  return files;
+}
+
+// The plan of a dry run is the run that follows: the same statements in the same order, and the
+// plan writes nothing. On the demo workspace, on a damaged one (a narrowed column of an index, so
+// that the run drops the index and creates it again) and on an empty till database.
+TEST_F(QrvadminWorkspace, TheDryRunPlanIsTheRunThatFollows) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> damage;
+    bool emptyTill;
+  };
+  const std::vector<Case> cases = {
+      {"demo", {}, false},
+      {"damaged", {"ALTER TABLE POSCashiers ALTER COLUMN [CO] nvarchar(5) NOT NULL", "DROP TABLE TempPURXPODetPrice"}, false},
+      {"empty", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path ws = dir->path() / (std::string("plan-") + c.name);
+    fs::copy(workspace, ws, fs::copy_options::recursive);
+    for (const auto& statement : c.damage) {
+      Outcome d = qrvadmin(*dir, {"sql", "--workspace", ws.string(), "--connection", "till", "-Q", statement});
+      ASSERT_EQ(d.exitCode, 0) << statement << ": " << d.err;
+    }
+    if (c.emptyTill) fs::remove(ws / "db" / "till.db");
+    const auto before = snapshot(ws);
+    Outcome plan = qrvadmin(*dir, {"upgrade", "--workspace", ws.string(), "--dry-run"});
+    ASSERT_EQ(plan.exitCode, 0) << plan.err;
+    EXPECT_EQ(snapshot(ws), before) << "the plan wrote to the workspace";
+    EXPECT_EQ(fs::exists(ws / "db" / "till.db"), !c.emptyTill);
+    Outcome run = qrvadmin(*dir, {"upgrade", "--workspace", ws.string(), "--statements"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto planned = statementLines(plan.out), executed = statementLines(run.out);
+    EXPECT_FALSE(executed.empty());
+    EXPECT_EQ(planned, executed);
+    if (!c.damage.empty()) {
+      const std::string dropped = "DROP INDEX [POSCashiers_idx01]";
+      int drops = 0, creates = 0;
+      for (const auto& l : planned) {
+        if (l.find(dropped) != std::string::npos) ++drops;
+        if (l.find("CREATE NONCLUSTERED INDEX [POSCashiers_idx01]") != std::string::npos) ++creates;
+      }
+      EXPECT_EQ(drops, 1);
+      EXPECT_EQ(creates, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(CommonCatalogTest, ProgramTitle) {
       {"qrvTSH.exe", "QUORVEL : Time Sheets"},  // the first row returned gives the title
       {"QRVTSH.EXE", "QUORVEL : Time Sheets"},  // names compare as the server compares them
       {"qrvTSH.old.exe", "QUORVEL : Time Sheets"},
-      {"qrvTSH", ""},  // no extension: nothing can match
+      {"qrvTSH", "QUORVEL : Time Sheets"},  // the program's file name on Linux has no extension
       {"qrvXYZ.exe", ""},
       {"O'Brien.exe", "Quoted"},
       {"", ""},

@@ -181,3 +181,55 @@ TEST(LookupStatementsQuoting, SessionValuesAndParametersAreQuoted) {
 
 }  // namespace
 }  // namespace qrv
+
+#include "data/modules.h"
+#include "support/suite_site.h"
+
+namespace qrv {
+namespace {
+
+// The table a lookup statement reads: the word after its first " FROM ".
+std::string tableOf(const std::string& statement) {
+  const auto from = statement.find(" FROM ");
+  std::string rest = statement.substr(from + 6);
+  return rest.substr(0, rest.find(' '));
+}
+
+// Every row of the catalogue whose table the main database has (built from the table catalogue,
+// as the demo's is) runs there, and a row of a table that holds companies filters on the company.
+TEST(LookupCatalogueOnTheSuiteDatabase, EveryRowOfAKnownTableRuns) {
+  test::SuiteSite site;
+  site.connectMain();
+  Session& s = site.session();
+  s.gCO = s.gCmbCO = "01";
+  s.gBranch = s.gCmbBranch = "001";
+  int ran = 0;
+  for (const auto& k : sld_LookupKeys()) {
+    const std::string statement = sld_LoadComboSQL(s, k.key, "", "", "");
+    const std::string table = tableOf(statement);
+    if (site.scalar(site.ctx().gData, "SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = '" + table + "'") ==
+        "0")
+      continue;
+    ++ran;
+    SCOPED_TRACE(std::string(k.key) + ": " + statement);
+    try {
+      auto rs = site.ctx().gData.query(statement);
+      while (rs->next()) {
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    const bool holdsCompanies =
+        site.scalar(site.ctx().gData, "SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '" + table +
+                                          "' AND COLUMN_NAME = 'CO'") != "0";
+    // Rows whose statement the suite gives in full, without a company filter.
+    static const std::set<std::string> unfiltered = {"SYSCOMPANY", "SYSTXTP", "SYSTAX", "SYSTXANSMS"};
+    if (holdsCompanies && !unfiltered.count(k.key))
+      EXPECT_TRUE(statement.find("[CO] = '01'") != std::string::npos || statement.find("CO = '01'") != std::string::npos)
+          << "no company filter";
+  }
+  EXPECT_GE(ran, 20);
+}
+
+}  // namespace
+}  // namespace qrv

@@ -108,6 +108,27 @@ TEST_F(VersionCheckTest, MismatchClosedWithTheNewVersionRule) {
   }
 }
 
+// The program as it runs on Linux: its file name has no extension. The register is found, updated
+// and the title read under the same name.
+TEST_F(VersionCheckTest, TheRealProgramNameWithoutExtensionIsRegisteredFoundAndUpdated) {
+  Session& s = f.session();
+  EXPECT_EQ(s.gSystemVersion, "0.0.0");  // until the register is read
+  s.gEXEName = "qrvTSH";  // the program's file on Linux
+  s.gEXETitle.clear();
+  registered("14.50.40");
+  EXPECT_TRUE(sfg_CheckEXEVersion(f.ctx()));
+  EXPECT_EQ(s.gSystemVersion, "14.50.40");
+  EXPECT_EQ(s.gEXETitle, "Registered title");
+  EXPECT_EQ(row(), "14.50.41|2025/12/10|WS07|Registered title");
+  EXPECT_EQ(f.scalar(f.ctx().cData, "SELECT COUNT(*) FROM vcVersions"), "1");
+
+  // Not registered yet: one row under the name without extension.
+  f.exec(f.ctx().cData, "DELETE FROM vcVersions");
+  s.gEXETitle = "QUORVEL : Time Sheets";
+  EXPECT_TRUE(sfg_CheckEXEVersion(f.ctx()));
+  EXPECT_EQ(row(), "14.50.41|2025/12/10|WS07|QUORVEL : Time Sheets");
+}
+
 TEST_F(VersionCheckTest, OverrideRunsAndLeavesTheRegister) {
   registered("14.50.42");
   f.dialogs().versionExit = VersionWindowExit::Override;

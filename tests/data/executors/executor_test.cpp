@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -103,6 +106,49 @@ TEST_P(ExecutorTest, OnlyTheLastFailedBatchStaysInTheErrorFile) {
   EXPECT_EQ(errorFile(), "INSERT INTO Missing2 (A) VALUES ('3') ;\n");
 }
 
+// A link planted where the error file goes is not followed: the file it points to stays as it was,
+// and the user is told that the batch could not be kept (the executors that show nothing else
+// show that; the till executor says it in gErrorMsg).
+TEST_P(ExecutorTest, AnErrorFileThatIsALinkIsNotFollowedAndTheLossIsTold) {
+  const std::filesystem::path file = f.session().gEXEPath + GetParam().errorFile;
+  const std::filesystem::path victim = f.dir().path() / "victim.txt";
+  test::writeFile(victim, "keep me\n");
+  std::filesystem::create_symlink(victim, file);
+  sfg_AddSQL(f.session(), "INSERT INTO NoSuchTable (A) VALUES ('1')", "NEW");
+  EXPECT_FALSE(GetParam().run(f.ctx(), 1));
+  EXPECT_EQ(test::readFile(victim), "keep me\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  const std::string told = "The statement could not be kept in " + file.string() + ": the file is a link";
+  if (GetParam().setsErrorMsg) {
+    EXPECT_NE(f.session().gErrorMsg.find("\r" + told), std::string::npos) << f.session().gErrorMsg;
+    EXPECT_TRUE(f.dialogs().calls.empty());
+  } else {
+    ASSERT_EQ(f.dialogs().calls.size(), 1u);
+    EXPECT_EQ(f.dialogs().calls[0].kind, "errorBox");
+    EXPECT_NE(f.dialogs().calls[0].text.find(told), std::string::npos) << f.dialogs().calls[0].text;
+  }
+}
+
+// A write that fails part-way (a full disk; here a file size limit) is told the same way instead of
+// leaving an empty or cut file behind in silence.
+TEST_P(ExecutorTest, AFailedWriteOfTheErrorFileIsTold) {
+  sfg_AddSQL(f.session(), "INSERT INTO NoSuchTable (A) VALUES ('" + std::string(200, 'x') + "')", "NEW");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  const bool result = GetParam().run(f.ctx(), 1);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(result);
+  const std::string told = "The statement could not be kept in " + f.session().gEXEPath + GetParam().errorFile + ": ";
+  const std::string shown =
+      GetParam().setsErrorMsg ? f.session().gErrorMsg : (f.dialogs().calls.empty() ? "" : f.dialogs().calls[0].text);
+  EXPECT_NE(shown.find(told), std::string::npos) << shown;
+}
+
 TEST_P(ExecutorTest, EmptyBufferReturnsTrue) {
   EXPECT_TRUE(GetParam().run(f.ctx(), 1));
   EXPECT_FALSE(std::filesystem::exists(f.session().gEXEPath + GetParam().errorFile));
@@ -170,6 +216,27 @@ TEST(MainDatabase, ServerProcessIdFailureIsShownAndRaised) {
   EXPECT_EQ(f.dialogs().calls[0].error.errorNumber, "999999");
   EXPECT_EQ(f.dialogs().calls[0].error.routine, "QRV_GetSPID");
   EXPECT_EQ(f.dialogs().calls[0].error.message.rfind("\rSQL Error on Table: SPID :-\r", 0), 0u);
+}
+
+}  // namespace
+}  // namespace qrv
+
+namespace qrv {
+namespace {
+
+// The main database not open: the executor without a transaction fails as any failed batch does
+// (false, the batch in the error file, the error box), without throwing.
+TEST(ExecutorNotConnected, NoTransReturnsFalseThroughTheFailurePath) {
+  test::AppFixture f;
+  sfg_AddSQL(f.session(), "UPDATE T SET A = 1", "NEW");
+  bool result = true;
+  EXPECT_NO_THROW(result = f.ctx().gData.qrv_ExecSQL_NoTrans(1));
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(f.session().gSQL.empty());
+  EXPECT_EQ(test::readFile(f.session().gSQLPath + "SQLError-Quorvel.TXT"), "UPDATE T SET A = 1 ;\n");
+  ASSERT_EQ(f.dialogs().calls.size(), 1u);
+  EXPECT_EQ(f.dialogs().calls[0].kind, "errorBox");
+  EXPECT_EQ(f.dialogs().calls[0].text, "SQL Error\rNot connected to Quorvel");
 }
 
 }  // namespace

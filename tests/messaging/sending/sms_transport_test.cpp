@@ -63,6 +63,10 @@ TEST_F(TransportTest, GatewayReplyDecidesTheOutcome) {
       {200, R"([{"status":"1"}])", false, notSent + "\rMessage = \rDetail = "},
       {500, "<html><body>Internal error</body></html>", false,
        "Error Sending Text Message\rHTTP 500 Internal Server Error"},
+      // A redirection is no answer of the gateway, whatever its body says.
+      {302, R"({"status":"1"})", false, "Error Sending Text Message\rHTTP 302 Found"},
+      {301, R"({"status":"1"})", false, "Error Sending Text Message\rHTTP 301 Moved Permanently"},
+      {304, "", false, "Error Sending Text Message\rHTTP 304 Not Modified"},
       {200, std::string(3 << 20, ' '), false, "Error Sending Text Message\rThe reply is larger than 1048576 bytes"},
   };
   for (const auto& c : cases) {

@@ -152,6 +152,31 @@ TEST_F(AccessTest, ReportLevels) {
   EXPECT_FALSE(levels[2].Allowed);
 }
 
+// The catalogue keeps report levels as text. Levels that are whole numbers load (blanks around them
+// allowed); any other text is left out and named in the load's message, instead of stopping the
+// load as a duplicate of level 0 or loading as level 0.
+TEST_F(AccessTest, ReportLevelsThatAreNoWholeNumberAreSkippedAndNamed) {
+  f.exec(f.ctx().gData, "DROP TABLE SysRepAccessLevel");
+  f.exec(f.ctx().gData, "DROP TABLE SYSGrpRepAccess");
+  f.exec(f.ctx().gData, "CREATE TABLE SysRepAccessLevel ([AccessLevel] nvarchar(10) NULL, [Description] nvarchar(50))");
+  f.exec(f.ctx().gData, "CREATE TABLE SYSGrpRepAccess ([UserGroup] nvarchar(20), [AccessLevel] nvarchar(10))");
+  for (auto [level, name] : {std::pair{"1", "Basic"}, {" 2 ", "Managers"}, {"0", "Everyone"}, {"MGR", "Named"},
+                             {"1.5", "Half"}, {"", "Empty"}})
+    f.exec(f.ctx().gData, std::string("INSERT INTO SysRepAccessLevel VALUES ('") + level + "', '" + name + "')");
+  f.exec(f.ctx().gData, "INSERT INTO SysRepAccessLevel VALUES (NULL, 'None')");
+  f.exec(f.ctx().gData, "INSERT INTO SYSGrpRepAccess VALUES ('CLERK', '2')");
+  f.exec(f.ctx().gData, "INSERT INTO SYSGrpRepAccess VALUES ('CLERK', 'MGR')");  // no level: does not grant 0
+  ASSERT_TRUE(load()) << f.session().gErrorMsg;
+  const auto& levels = f.session().gRepAccessRules;
+  std::string loaded;
+  for (const auto& l : levels) loaded += std::to_string(l.AccessLevel) + ":" + l.Description + (l.Allowed ? "+" : "-") + " ";
+  EXPECT_EQ(loaded, "2:Managers+ 0:Everyone- 1:Basic- ");
+  const std::string& message = f.session().gErrorMsg;
+  EXPECT_EQ(message.rfind("[SysLoadAccess.acc_Load_RepAccess] Report access levels that are no whole number were skipped: ", 0), 0u)
+      << message;
+  for (const char* named : {"'MGR'", "'1.5'", "''", "NULL"}) EXPECT_NE(message.find(named), std::string::npos) << named;
+}
+
 void expectFailure(const std::string& text, const std::string& head, const std::string& tail) {
   ASSERT_GT(text.size(), head.size() + tail.size()) << text;
   EXPECT_EQ(text.substr(0, head.size()), head);
