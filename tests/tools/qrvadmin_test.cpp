@@ -216,7 +216,11 @@ TEST_F(QrvadminWorkspace, TheDryRunPlanIsTheRunThatFollows) {
   };
   const std::vector<Case> cases = {
       {"demo", {}, false},
-      {"damaged", {"ALTER TABLE POSCashiers ALTER COLUMN [CO] nvarchar(5) NOT NULL", "DROP TABLE TempPURXPODetPrice"}, false},
+      {"damaged",
+       {"DROP INDEX [POSCashiers_idx01] ON [dbo].[POSCashiers]", "ALTER TABLE POSCashiers ALTER COLUMN [CO] nvarchar(5) NULL",
+        "CREATE NONCLUSTERED INDEX [POSCashiers_idx01] ON [dbo].[POSCashiers] ([CO], [Branch], [Name])",
+        "DROP TABLE TempPURXPODetPrice"},
+       false},
       {"empty", {}, true},
   };
   for (const auto& c : cases) {
