@@ -91,7 +91,8 @@ std::string joinLines(const StatementBuffer& lines) {
 }  // namespace
 
 bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
-                           const std::string& errorFile, std::string& failure) {
+                           const std::string& errorFile, std::string& failure,
+                           const StatementBuffer* errorFileLines) {
   failure.clear();
   if (skipWhenEmpty && buffer.empty()) return true;
   StatementBuffer lines;
@@ -111,7 +112,7 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
         // The connection is gone; nothing was committed.
       }
     }
-    writeErrorFile(errorFile, lines);
+    writeErrorFile(errorFile, errorFileLines ? *errorFileLines : lines);
     return false;
   }
 }

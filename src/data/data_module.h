@@ -65,10 +65,12 @@ class DataModule {
   void closeConnection();
 
   // Runs one buffer as one batch. `transactional`: inside a transaction that is rolled back on
-  // failure. The failed batch goes to `errorFile` (over earlier content). Returns false on failure
-  // and leaves the database's message in `failure`.
+  // failure. The failed batch goes to `errorFile` (over earlier content); `errorFileLines`, when
+  // given, is written there instead (the batch with its secret values masked). Returns false on
+  // failure and leaves the database's message in `failure`.
   bool runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
-                 const std::string& errorFile, std::string& failure);
+                 const std::string& errorFile, std::string& failure,
+                 const StatementBuffer* errorFileLines = nullptr);
 
   sql::ConnectionOptions baseOptions() const;
 

@@ -96,8 +96,12 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
 }
 
 bool TcfgData::cfg_ExecSQL(int buffer) {
-  std::string failure;
-  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure);
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_);
+}
+
+bool TcfgData::cfg_ExecSQL(int buffer, const StatementBuffer& errorFileLines) {
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_,
+                   &errorFileLines);
 }
 
 }  // namespace qrv

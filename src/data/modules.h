@@ -53,7 +53,17 @@ class TcfgData : public DataModule {
   bool ConnectDB_CFG(const std::string& provider, const std::string& server, const std::string& database,
                      const std::string& user, const std::string& password, const std::string& onAzure);
   void CloseDB_CFG() { closeConnection(); }
+  // Buffer `buffer` in one transaction; a failure is rolled back and the batch written to
+  // "SQLError-Config.TXT" in the SQL folder, without a message.
   bool cfg_ExecSQL(int buffer);
+  // The same, writing `errorFileLines` to the error file in place of the batch: the register's
+  // statements carry log-in passwords, which the file must not hold.
+  bool cfg_ExecSQL(int buffer, const StatementBuffer& errorFileLines);
+  // The database's message of the last failed cfg_ExecSQL; empty after a success.
+  const std::string& lastFailure() const { return lastFailure_; }
+
+ private:
+  std::string lastFailure_;
 };
 
 }  // namespace qrv
