@@ -30,7 +30,8 @@ class TgData : public DataModule {
   void CloseDB_QRV() { closeConnection(); }
   void Disconnect_QRV() { closeConnection(); }
   void Close_Query_QRV() {}
-  bool qrv_ExecSQL(int buffer);
+  // `secrets`: texts (a password being stored) masked in the error file and the error message.
+  bool qrv_ExecSQL(int buffer, const std::vector<std::string>& secrets = {});
   bool qrv_ExecSQL_NoTrans(int buffer);
   // The server process id of the main connection, as text. A failure is shown and rethrown.
   std::string QRV_GetSPID(AppContext& ctx);
@@ -55,10 +56,8 @@ class TcfgData : public DataModule {
   void CloseDB_CFG() { closeConnection(); }
   // Buffer `buffer` in one transaction; a failure is rolled back and the batch written to
   // "SQLError-Config.TXT" in the SQL folder, without a message.
-  bool cfg_ExecSQL(int buffer);
-  // The same, writing `errorFileLines` to the error file in place of the batch: the register's
-  // statements carry log-in passwords, which the file must not hold.
-  bool cfg_ExecSQL(int buffer, const StatementBuffer& errorFileLines);
+  // `secrets`: texts (log-in passwords being stored) masked in the error file and the message.
+  bool cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets = {});
   // The database's message of the last failed cfg_ExecSQL; empty after a success.
   const std::string& lastFailure() const { return lastFailure_; }
 

@@ -7,9 +7,6 @@
 namespace qrv {
 namespace {
 
-// What the error file shows in place of a password.
-constexpr const char* kSecretMask = "********";
-
 std::string quotedNumber(long long value) { return QuotedStr(std::to_string(value)); }
 
 // "[Column] = 'value'" pairs joined by commas.
@@ -74,8 +71,7 @@ std::optional<RecordCheck> checkServer(const ServerRecord& record) {
   return std::nullopt;
 }
 
-std::string serverUpdateStatement(const ServerRecord& r, bool maskSecrets) {
-  auto secret = [&](const std::string& value) { return QuotedStr(maskSecrets ? kSecretMask : value); };
+std::string serverUpdateStatement(const ServerRecord& r) {
   Assignments set;
   set.add("[Description]", QuotedStr(r.description))
       .add("[ServerType]", QuotedStr(r.serverType))
@@ -85,16 +81,20 @@ std::string serverUpdateStatement(const ServerRecord& r, bool maskSecrets) {
       .add("[SQLPort]", quotedNumber(r.sqlPort))
       .add("[DBCount]", quotedNumber(r.dbCount))
       .add("[SvrUserCode]", QuotedStr(r.svrUserCode))
-      .add("[SvrPassword]", secret(r.svrPassword))
+      .add("[SvrPassword]", QuotedStr(r.svrPassword))
       .add("[TeamViewerID]", QuotedStr(r.teamViewerId))
-      .add("[TeamViewerPswd]", secret(r.teamViewerPswd))
+      .add("[TeamViewerPswd]", QuotedStr(r.teamViewerPswd))
       .add("[AnyDeskID]", QuotedStr(r.anyDeskId))
-      .add("[AnyDeskPswd]", secret(r.anyDeskPswd))
+      .add("[AnyDeskPswd]", QuotedStr(r.anyDeskPswd))
       .add("[RDPUserCode]", QuotedStr(r.rdpUserCode))
-      .add("[RDPPswd]", secret(r.rdpPswd))
+      .add("[RDPPswd]", QuotedStr(r.rdpPswd))
       .add("[NinjaSvrName]", QuotedStr(r.ninjaSvrName))
       .add("[NinjaName]", QuotedStr(r.ninjaName));
   return "UPDATE ServerMst SET " + set.text() + " WHERE [RecID] = " + quotedNumber(r.recId);
+}
+
+std::vector<std::string> serverSecrets(const ServerRecord& r) {
+  return {r.svrPassword, r.teamViewerPswd, r.anyDeskPswd, r.rdpPswd};
 }
 
 DatabaseRecord databaseRecordFromRow(const sql::ResultSet& row) {

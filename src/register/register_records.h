@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sql/connection.h"
 
@@ -58,9 +59,10 @@ int serverTypeEntryIndex(const std::string& code);
 // server type.
 std::optional<RecordCheck> checkServer(const ServerRecord& record);
 
-// "UPDATE ServerMst SET [Description] = '...', ... WHERE [RecID] = '...'". With `maskSecrets` the
-// four passwords are written as a mask instead of their values (the text for the error file).
-std::string serverUpdateStatement(const ServerRecord& record, bool maskSecrets = false);
+// "UPDATE ServerMst SET [Description] = '...', ... WHERE [RecID] = '...'".
+std::string serverUpdateStatement(const ServerRecord& record);
+// The log-in passwords the statement stores, to be kept out of the error file.
+std::vector<std::string> serverSecrets(const ServerRecord& record);
 
 // ---- Database (DatabaseMst)
 

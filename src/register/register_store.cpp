@@ -1,16 +1,17 @@
+#include "data/modules.h"
 #include "register/register_store.h"
 
 #include "data/sql_builder.h"
 
 namespace qrv {
 
-StoreOutcome storeRegisterChange(AppContext& ctx, const std::string& statement, const std::string& errorFileStatement) {
+StoreOutcome storeRegisterChange(AppContext& ctx, const std::string& statement,
+                                 const std::vector<std::string>& secrets) {
   Session& s = ctx.session;
   sfg_ClearSQL(s);
   sfg_AddSQL(s, statement, "NEW");
-  const StatementBuffer shown{(errorFileStatement.empty() ? statement : errorFileStatement) + " ;"};
   try {
-    if (ctx.cfgData.cfg_ExecSQL(1, shown)) return {true, {}};
+    if (ctx.cfgData.cfg_ExecSQL(1, secrets)) return {true, {}};
     return {false, ctx.cfgData.lastFailure()};
   } catch (const std::exception& e) {
     // No register connection: nothing reached the database.

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 
@@ -14,10 +15,10 @@ struct StoreOutcome {
 };
 
 // Runs `statement` as a new buffer. A failure is rolled back and the statement is written to
-// "SQLError-Config.TXT" in the SQL folder as `errorFileStatement` (the statement with its passwords
-// masked); an empty `errorFileStatement` writes the statement itself. No message is shown here.
+// "SQLError-Config.TXT" in the SQL folder, with each of `secrets` (the log-in passwords it stores)
+// masked there and in the failure text. No message is shown here.
 StoreOutcome storeRegisterChange(AppContext& ctx, const std::string& statement,
-                                 const std::string& errorFileStatement = {});
+                                 const std::vector<std::string>& secrets = {});
 
 // What the user is told when a change was not stored.
 std::string storeFailureText(const std::string& failure);

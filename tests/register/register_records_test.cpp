@@ -98,10 +98,7 @@ TEST_F(RegisterRecords, ServerUpdateStatementText) {
       "[AnyDeskPswd] = 'adpw',[RDPUserCode] = 'rdp',[RDPPswd] = 'rdppw',[NinjaSvrName] = 'ninja-svr',"
       "[NinjaName] = 'ninja' WHERE [RecID] = '42'";
   EXPECT_EQ(serverUpdateStatement(r), expected);
-  const std::string masked = serverUpdateStatement(r, true);
-  for (const char* secret : {"s3cret", "tvpw", "adpw", "rdppw"}) EXPECT_EQ(masked.find(secret), std::string::npos);
-  EXPECT_NE(masked.find("[SvrPassword] = '********'"), std::string::npos);
-  EXPECT_NE(masked.find("[SvrUserCode] = 'admin'"), std::string::npos);
+  EXPECT_EQ(serverSecrets(r), (std::vector<std::string>{"s3cret", "tvpw", "adpw", "rdppw"}));
 }
 
 TEST_F(RegisterRecords, ServerRoundTripKeepsQuotesUnicodeAndFullLengths) {
@@ -131,7 +128,7 @@ TEST_F(RegisterRecords, ServerRoundTripKeepsQuotesUnicodeAndFullLengths) {
   r.ninjaName = fill(ServerRecord::kNinjaName, "ñ");
   r.memory = 2147483647;
   r.dbCount = 0;
-  const StoreOutcome out = storeRegisterChange(f.ctx(), serverUpdateStatement(r), serverUpdateStatement(r, true));
+  const StoreOutcome out = storeRegisterChange(f.ctx(), serverUpdateStatement(r), serverSecrets(r));
   ASSERT_TRUE(out.stored) << out.failure;
   const ServerRecord back = readServer(serverRecId);
   EXPECT_EQ(back.description, r.description);

@@ -33,17 +33,20 @@ TEST(RegisterStore, FailureRollsBackAndLeavesTheMaskedStatementInTheErrorFile) {
   r.description = "Changed";
   r.serverType = "L";
   r.svrPassword = "TopSecret1";
-  r.rdpPswd = "TopSecret2";
+  r.rdpPswd = "Top'Secret2";
   r.ninjaName = std::string(ServerRecord::kNinjaName + 1, 'n');  // one character too many
-  const StoreOutcome out = storeRegisterChange(f.ctx(), serverUpdateStatement(r), serverUpdateStatement(r, true));
+  const StoreOutcome out = storeRegisterChange(f.ctx(), serverUpdateStatement(r), serverSecrets(r));
   EXPECT_FALSE(out.stored);
   EXPECT_EQ(out.failure, "String or binary data would be truncated.");
   EXPECT_EQ(f.ctx().cfgData.lastFailure(), out.failure);
   EXPECT_EQ(f.columnOf("ServerMst", recId, "Description"), "Main");  // rolled back
   EXPECT_TRUE(f.session().gSQL.empty());
   const std::string file = errorFile(f);
-  EXPECT_EQ(file, serverUpdateStatement(r, true) + " ;\n");
-  EXPECT_EQ(file.find("TopSecret"), std::string::npos);
+  // The statement as sent, its passwords masked.
+  ServerRecord shown = r;
+  shown.svrPassword = shown.rdpPswd = "########";
+  EXPECT_EQ(file, serverUpdateStatement(shown) + " ;\n");
+  EXPECT_EQ(file.find("Secret"), std::string::npos);
   EXPECT_TRUE(f.dialogs().calls.empty());  // the caller tells the user
   EXPECT_EQ(storeFailureText(out.failure), "SQL Error\rThe change was not saved.\rString or binary data would be truncated.");
 }

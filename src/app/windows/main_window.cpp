@@ -20,6 +20,7 @@
 #include "common/version_check.h"
 #include "common/windows/status_bar_widget.h"
 #include "data/catalog.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/desktop.h"
 #include "platform/shell.h"

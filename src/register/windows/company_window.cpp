@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "register/windows/company_window.h"
 
 #include <QAction>
@@ -15,6 +16,9 @@
 #include "register/windows/register_form.h"
 
 namespace qrv {
+
+using namespace regform;
+
 namespace {
 
 constexpr const char* kFormCode = "TSH204";

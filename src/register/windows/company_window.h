@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "register/register_records.h"
 
 class QCheckBox;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/windows/working_window.h"
 #include "register/register_lists.h"
 

@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "register/windows/database_window.h"
 
 #include <QAction>
@@ -23,6 +24,9 @@
 #include "register/windows/register_grid.h"
 
 namespace qrv {
+
+using namespace regform;
+
 namespace {
 
 constexpr const char* kFormCode = "TSH203";
@@ -68,7 +72,7 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   edRegName_ = textField("edRegName", 0, true);
   edRegLocation_ = textField("edRegLocation", 0, true);
   edDBUser_ = textField("edDBUser", 0, true);
-  edDBPswd_ = new PasswordField("edDBPswd", "DB Password", 0, true);
+  edDBPswd_ = new PasswordBox("edDBPswd", "DB Password", 0, true);
   cmbDBLocation_ = new QComboBox;
   cmbDBLocation_->setObjectName("cmbDBLocation");
   for (const auto& location : databaseLocations()) cmbDBLocation_->addItem(qs(location));

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "register/register_records.h"
 
 class QCheckBox;
@@ -17,7 +17,9 @@ class QSpinBox;
 
 namespace qrv {
 
-class PasswordField;
+namespace regform {
+class PasswordBox;
+}
 class RegisterGrid;
 class StatusBarWidget;
 
@@ -79,7 +81,7 @@ class TfrmTSH203 : public QDialog {
   QLineEdit* edRegName_;
   QLineEdit* edRegLocation_;
   QLineEdit* edDBUser_;
-  PasswordField* edDBPswd_;
+  regform::PasswordBox* edDBPswd_;
   QComboBox* cmbDBLocation_;
   QSpinBox* edSQLPort_;
   QCheckBox* chkHQBranch_;

@@ -8,7 +8,7 @@
 
 #include "app/windows/look.h"
 
-namespace qrv {
+namespace qrv::regform {
 
 QLineEdit* textField(const QString& objectName, int maxLength, bool readOnly) {
   auto* e = new QLineEdit;
@@ -27,7 +27,7 @@ QSpinBox* numberField(const QString& objectName, int minimum, int maximum) {
   return s;
 }
 
-PasswordField::PasswordField(const QString& objectName, const QString& label, int maxLength, bool readOnly,
+PasswordBox::PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly,
                              QWidget* parent)
     : QWidget(parent) {
   setObjectName(objectName + "Row");
@@ -51,14 +51,14 @@ PasswordField::PasswordField(const QString& objectName, const QString& label, in
   setFocusProxy(edit_);
 }
 
-void PasswordField::setShown(bool shown) {
+void PasswordBox::setShown(bool shown) {
   edit_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
   if (show_->isChecked() != shown) show_->setChecked(shown);
   show_->setText(shown ? "Hide" : "Show");
 }
 
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field) {
-  auto* password = qobject_cast<PasswordField*>(field);
+  auto* password = qobject_cast<PasswordBox*>(field);
   QWidget* named = password ? password->edit() : field;
   named->setAccessibleName(label);
   if (password) password->setAccessibleName(label);
@@ -97,4 +97,4 @@ std::string cellString(const CellValue& cell) {
   return {};
 }
 
-}  // namespace qrv
+}  // namespace qrv::regform

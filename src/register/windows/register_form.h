@@ -13,7 +13,7 @@ class QFormLayout;
 class QSpinBox;
 class QToolButton;
 
-namespace qrv {
+namespace qrv::regform {
 
 // A text field of at most `maxLength` characters (0: no limit).
 QLineEdit* textField(const QString& objectName, int maxLength, bool readOnly = false);
@@ -22,10 +22,10 @@ QSpinBox* numberField(const QString& objectName, int minimum, int maximum);
 
 // A password field: masked, with a "Show" button beside it that shows the text on request and
 // masks it again on a second press. The row widget holds both.
-class PasswordField : public QWidget {
+class PasswordBox : public QWidget {
   Q_OBJECT
  public:
-  PasswordField(const QString& objectName, const QString& label, int maxLength, bool readOnly = false,
+  PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly = false,
                 QWidget* parent = nullptr);
   QLineEdit* edit() const { return edit_; }
   QToolButton* showButton() const { return show_; }
@@ -49,4 +49,4 @@ std::string cellString(const CellValue& cell);
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }
 inline std::string ss(const QString& text) { return text.toStdString(); }
 
-}  // namespace qrv
+}  // namespace qrv::regform

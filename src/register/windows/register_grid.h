@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/grid_columns.h"
 #include "common/grid_rows.h"
 

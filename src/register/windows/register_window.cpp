@@ -1,8 +1,9 @@
+#include "data/modules.h"
 #include "register/windows/register_window.h"
 
 #include <map>
 
-#include "app/startup.h"
+#include "platform/machine_config.h"
 #include "register/windows/customer_list_window.h"
 #include "schema/register_settings.h"
 

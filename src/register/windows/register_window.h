@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QWidget;
 

@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "register/windows/server_window.h"
 
 #include <QAction>
@@ -21,6 +22,9 @@
 #include "register/windows/register_form.h"
 
 namespace qrv {
+
+using namespace regform;
+
 namespace {
 
 constexpr const char* kFormCode = "TSH202";
@@ -64,13 +68,13 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   edSQLPort_->setValue(kDefaultSqlPort);
   edDBCount_ = numberField("edDBCount", 0, INT_MAX);
   edSvrUserCode_ = textField("edSvrUserCode", ServerRecord::kSvrUserCode);
-  edSvrPassword_ = new PasswordField("edSvrPassword", "Password", ServerRecord::kSvrPassword);
+  edSvrPassword_ = new PasswordBox("edSvrPassword", "Password", ServerRecord::kSvrPassword);
   edRDPUserCode_ = textField("edRDPUserCode", ServerRecord::kRDPUserCode);
-  edRDPPswd_ = new PasswordField("edRDPPswd", "Password", ServerRecord::kRDPPswd);
+  edRDPPswd_ = new PasswordBox("edRDPPswd", "Password", ServerRecord::kRDPPswd);
   edTeamViewerID_ = textField("edTeamViewerID", ServerRecord::kTeamViewerID);
-  edTeamViewerPswd_ = new PasswordField("edTeamViewerPswd", "Unattended Password", ServerRecord::kTeamViewerPswd);
+  edTeamViewerPswd_ = new PasswordBox("edTeamViewerPswd", "Unattended Password", ServerRecord::kTeamViewerPswd);
   edAnyDeskID_ = textField("edAnyDeskID", ServerRecord::kAnyDeskID);
-  edAnyDeskPswd_ = new PasswordField("edAnyDeskPswd", "Password", ServerRecord::kAnyDeskPswd);
+  edAnyDeskPswd_ = new PasswordBox("edAnyDeskPswd", "Password", ServerRecord::kAnyDeskPswd);
   edNinjaSvrName_ = textField("edNinjaSvrName", ServerRecord::kNinjaSvrName);
   edNinjaName_ = textField("edNinjaName", ServerRecord::kNinjaName);
 
@@ -239,7 +243,7 @@ void TfrmTSH202::Save() {
     fieldOf(failed->field)->setFocus();
     return;
   }
-  const StoreOutcome out = storeRegisterChange(ctx_, serverUpdateStatement(r), serverUpdateStatement(r, true));
+  const StoreOutcome out = storeRegisterChange(ctx_, serverUpdateStatement(r), serverSecrets(r));
   if (!out.stored) {
     ctx_.dialogs.errorBox(storeFailureText(out.failure));
     return;

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "register/register_records.h"
 
 class QComboBox;
@@ -16,7 +16,9 @@ class QSpinBox;
 
 namespace qrv {
 
-class PasswordField;
+namespace regform {
+class PasswordBox;
+}
 class StatusBarWidget;
 
 class TfrmTSH202 : public QDialog {
@@ -66,13 +68,13 @@ class TfrmTSH202 : public QDialog {
   QSpinBox* edSQLPort_;
   QSpinBox* edDBCount_;
   QLineEdit* edSvrUserCode_;
-  PasswordField* edSvrPassword_;
+  regform::PasswordBox* edSvrPassword_;
   QLineEdit* edRDPUserCode_;
-  PasswordField* edRDPPswd_;
+  regform::PasswordBox* edRDPPswd_;
   QLineEdit* edTeamViewerID_;
-  PasswordField* edTeamViewerPswd_;
+  regform::PasswordBox* edTeamViewerPswd_;
   QLineEdit* edAnyDeskID_;
-  PasswordField* edAnyDeskPswd_;
+  regform::PasswordBox* edAnyDeskPswd_;
   QLineEdit* edNinjaSvrName_;
   QLineEdit* edNinjaName_;
   QPushButton* btnSave_;

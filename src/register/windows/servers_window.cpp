@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "register/windows/servers_window.h"
 
 #include <QAction>
@@ -20,6 +21,9 @@
 #include "register/windows/server_window.h"
 
 namespace qrv {
+
+using namespace regform;
+
 namespace {
 
 constexpr const char* kFormCode = "TSH201";
