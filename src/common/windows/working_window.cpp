@@ -1,3 +1,2 @@
-// The working-window base is declared in its header; this file gives it a translation unit so that
-// its signals and meta-object are generated and linked once.
+// The working-window base has signals, so its meta-object is generated from the header here.
 #include "common/windows/working_window.h"
