@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "common/windows/grid_model.h"
 #include "platform/staged_file.h"
 
 namespace qrv {
@@ -30,14 +31,6 @@ Qt::Alignment alignmentOf(const GridColumn& c) {
                                                                                                     : ColumnAlign::Left;
   Qt::Alignment h = a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
   return h | Qt::AlignVCenter;
-}
-
-// One line of a cell: line breaks and tabs print as blanks.
-QString oneLine(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  for (QChar& c : s)
-    if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
-  return s;
 }
 
 class PageLayout {
@@ -93,7 +86,7 @@ class PageLayout {
       if (r % 2 == 1) p.fillRect(QRect(0, y, tableWidth_, rowHeight_), QColor(0xF4, 0xF4, 0xF4));
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const GridColumn& c = sheet_.sheetColumns()[static_cast<std::size_t>(columns_[i])];
-        QString text = oneLine(cellText(c, sheet_.sheetCell(firstRow + r, columns_[i])));
+        QString text = cellLine(c, sheet_.sheetCell(firstRow + r, columns_[i]));
         drawCell(p, i, y, fm.elidedText(text, Qt::ElideRight, widths_[i] - 2 * padding_), alignmentOf(c));
       }
     }

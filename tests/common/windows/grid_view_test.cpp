@@ -13,7 +13,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <filesystem>
 
@@ -414,6 +417,37 @@ TEST_F(GridView_, ExportWindowWritesTheChosenFile) {
   ASSERT_EQ(app.dialogs().callsOf("errorBox").size(), 1u);
   EXPECT_EQ(app.dialogs().callsOf("errorBox")[0].text, "Communication link failure");
   EXPECT_FALSE(std::filesystem::exists(app.dir().file("failed.xlsx")));
+}
+
+// The grid at its usual size and at 150% scaling, with a search under way, as pictures: the files go
+// to QRV_SCREENSHOT_DIR when it is set (to look at), else to the test's folder.
+TEST_F(GridView_, GrabsToAPictureAtUsualSizeAnd150Percent) {
+  auto grid = makeGridWithRows(60);
+  grid->resize(760, 320);
+  grid->show();
+  grid->table()->sortByColumn(kQty, Qt::AscendingOrder);
+  grid->setCurrentRow(0);
+  QTest::keyClicks(grid->table(), "R0001");
+  QApplication::processEvents();
+  const char* env = std::getenv("QRV_SCREENSHOT_DIR");
+  const QString folder = env ? QString(env) : QString::fromStdString(app.dir().path().string());
+  QPixmap usual = grid->grab();
+  EXPECT_EQ(usual.size(), QSize(760, 320));
+  EXPECT_TRUE(usual.save(folder + "/grid.png"));
+  QImage scaled(grid->size() * 3 / 2, QImage::Format_ARGB32);
+  scaled.setDevicePixelRatio(1.5);
+  scaled.fill(Qt::white);
+  grid->render(&scaled);
+  EXPECT_TRUE(scaled.save(folder + "/grid-150.png"));
+  ColumnChoiceDialog choice({{"Code", "Code", true}, {"Name", "Name", true}, {"Amount", "Amount", false}});
+  choice.show();
+  EXPECT_TRUE(choice.grab().save(folder + "/grid-columns.png"));
+  // The printed page, to look at as a picture of the PDF.
+  EXPECT_EQ(grid->printToPdf((folder + "/grid.pdf").toStdString(), grid->printHeader()).error, "");
+  // The search line shows under the table, and the found row is the current one.
+  EXPECT_EQ(display(*grid, grid->currentRow(), kCode).left(5), "R0001");
+  EXPECT_EQ(display(*grid, 3, kName), "two lines 38");  // a line break shows as a blank
+  EXPECT_TRUE(grid->findChild<QLabel*>("grdListSearch")->isVisible());
 }
 
 TEST_F(GridView_, EveryControlHasAnAccessibleName) {
