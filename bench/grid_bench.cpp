@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/windows/grid_view.h"
 
 namespace qrv {

@@ -8,10 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "security/access_list.h"
-#include "security/parameter_list.h"
+#include "session/access_list.h"
+#include "session/parameter_list.h"
 
 namespace qrv {
+
+// One child window the main window has opened.
+struct TOpenForm {
+  std::string FormTitle;
+  std::string FormName;  // window code ("TSH000", "TSH200")
+  int FormNumber = 0;    // unique for the process; the child carries it as text in its hint
+};
 
 // An ordered list of SQL text lines that an executor runs as one batch.
 using StatementBuffer = std::vector<std::string>;
@@ -50,12 +57,48 @@ struct Session {
 
   // User, company and branch.
   std::string gUserCode, gUserPswd, gUserName, gUserGroup;
+  // The password an administrator gives a new user: typed at sign-in it forces a change, and it is
+  // never accepted as a new password. A setting, not a constant, so that a site can change it.
+  std::string gDefaultPassword = "WXN582";
   std::string gCO, gCOName;
   std::string gBranch, gBRName, gBRCategory, gBRStatusBarColor;
   std::string gCmbCO, gCmbBranch;
   std::string gStkBranch, gDebBranch;
   int gAP = 0;
   std::string gAPFrom, gAPTo;
+
+  // Sign-in outcome and the values the sign-in loads (the suite's names; several are read only by
+  // other programs of the suite).
+  std::string gLoginResult = "0";  // "1" after a failed attempt
+  int gErrorCode = 0;
+  std::string gReportPath;
+  std::string gDBDefCO, gDBDefBranch, gDBDefHQBranch;
+  std::string gAllowViewCost, gAllowViewProfit, gProfitCalcCost, gAllowPswdExp;
+  int gPswdExpDays = 0;
+  std::string gUserLogInCode, gDefWH, gDefSalesRep, gDefAccount, gDefTillNo, gUserEMail, gUserCellNo;
+  int gUserID = 0;
+  std::string gSupervisor, gSuperCardNo, gAllowCash, gAllowCheques, gAllowCreditCards, gAllowVouchers,
+      gAllowTransfers;
+  std::array<std::string, 4> gAllowTenderTypes{}, gTenderType{}, gTenderForm{};
+  double gLimitCash = 0, gLimitCreditCards = 0, gLimitVouchers = 0, gLimitTransfers = 0;
+  std::array<double, 4> gLimitTenderType{};
+  std::string gPswdDate, gUseSession, gDefaultPrinter;
+  std::string gCOFTillNo, gCOFName;
+  std::array<std::string, 4> gCOBusAdd{}, gCOPostAdd{};
+  std::string gCOPhone, gCOFax, gCOEMail, gCORegNo, gCOVatNo, gCOWebSite, gCOBankName, gCOBranchName,
+      gCOBranchCode, gCOAccNo, gCOAccName;
+  std::array<std::string, 4> gBRBusAdd{}, gBRPostAdd{};
+  std::string gBRPhone, gBREMail, gBRFax, gBRWebSite, gBRRegNo, gBRVATNo, gBROnline, gBRType, gBRTrading,
+      gBRShortName, gBRBankName, gBRBranchName, gBRBranchCode, gBRAccNo, gBRAccName;
+  std::string gStkCO, gCrdCO, gDebCO, gGlgCO, gPurCO, gVIPCO;
+  std::string gCrdBranch, gGlgBranch, gPurBranch, gVIPBranch;
+  bool gMainRefresh = false;
+  int gCostDecimal = 0;
+  std::string gCCYActive, gCCY, gCCYDesc, gCCYSymbol;
+  std::array<std::string, 5> gCCYCode{};  // gCCYCode1 to gCCYCode5
+  int gCCYNumCode = 0;
+  std::string gGLSubAcc = "N";
+  int gGLAccLen = 4, gGLSubAccLen = 0;
 
   // Sign-in values from the command line.
   std::string gCmdUserCode, gCmdPassword, gCmdDBRecID, gCmdCompany, gCmdBranch;
@@ -78,6 +121,7 @@ struct Session {
   StatementBuffer gSQL2;  // any other buffer number
   int gFormCount = 0;
   std::string gSTitle;
+  std::vector<TOpenForm> gOpenForms;  // the open-form registry, in order of opening
   std::vector<std::string> gWinProcs;
   std::vector<std::string> gVisProgs;
   std::string gImageStream;
