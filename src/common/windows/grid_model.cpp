@@ -30,6 +30,14 @@ QString cellLine(const GridColumn& column, const CellValue& value) {
   return s;
 }
 
+Qt::Alignment cellAlignment(const GridColumn& column) {
+  ColumnAlign a = column.align;
+  if (a == ColumnAlign::Auto) a = isNumberKind(column.kind) ? ColumnAlign::Right : ColumnAlign::Left;
+  const Qt::Alignment h =
+      a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+  return h | Qt::AlignVCenter;
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setColumns(std::vector<GridColumn> columns) {
@@ -295,12 +303,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
       return cellDisplay(index.row(), index.column());
-    case Qt::TextAlignmentRole: {
-      ColumnAlign a = c.align;
-      if (a == ColumnAlign::Auto) a = isNumberKind(c.kind) ? ColumnAlign::Right : ColumnAlign::Left;
-      Qt::Alignment h = a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-      return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(cellAlignment(c));
     default:
       return {};
   }

@@ -17,6 +17,10 @@ namespace qrv {
 // A cell's text on one line, as a grid row and a printed row show it: line breaks and tabs as blanks.
 QString cellLine(const GridColumn& column, const CellValue& value);
 
+// Where a column's cells sit: as the column says, else numbers right and everything else left;
+// centred vertically.
+Qt::Alignment cellAlignment(const GridColumn& column);
+
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
