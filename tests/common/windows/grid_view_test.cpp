@@ -127,9 +127,9 @@ TEST_F(GridView_, ReadsAResultSetABatchAtATime) {
 TEST_F(GridView_, AWrongFieldOrAFailedReadIsReported) {
   app.connectMain();
   app.exec(app.ctx().gData, "CREATE TABLE Few ([Code] nvarchar(10))");
-  auto grid = makeGrid();
+  auto grid = makeGridWithRows(3);
   EXPECT_THROW(grid->setRows(app.ctx().gData.query("SELECT * FROM Few")), sql::SqlError);
-  EXPECT_EQ(grid->model()->rowCount(), 0);
+  EXPECT_EQ(grid->model()->rowCount(), 0);  // the old rows are gone too
 
   // First batch failing: thrown to the window's list query, grid empty.
   auto single = makeGrid("TST100", "grdOne", {{"Text", "Text"}});
@@ -171,6 +171,11 @@ TEST_F(GridView_, SortsByColumnKind) {
     grid->table()->sortByColumn(c.column, c.order);
     EXPECT_EQ(columnTexts(*grid, 0), c.names) << c.column << " " << c.order;
   }
+  // A rebuilt list keeps the user's sort.
+  grid->table()->sortByColumn(0, Qt::DescendingOrder);
+  grid->setRows(nameRows());
+  EXPECT_EQ(columnTexts(*grid, 0), (QStringList{"Émile", "charlie", "Beta", "beta", "alpha"}));
+  EXPECT_EQ(grid->table()->horizontalHeader()->sortIndicatorSection(), 0);
 }
 
 TEST_F(GridView_, HeaderClicksSortOnlyWhenSortingIsOnAndNeverBySecretColumns) {
