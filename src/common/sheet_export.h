@@ -20,8 +20,11 @@ class SheetTable {
   virtual const std::vector<GridColumn>& sheetColumns() const = 0;
   virtual int sheetRowCount() const = 0;
   // The value of one cell, read in row order, each row's columns in order.
-  virtual CellValue sheetCell(int row, int column) const = 0;
+  virtual const CellValue& sheetCell(int row, int column) const = 0;
 };
+
+// The columns that leave the program, in order: every column but the secret ones.
+std::vector<int> exportedColumns(const SheetTable& table);
 
 // The largest number of data rows a worksheet holds (Excel's rows less the header row).
 inline constexpr int kMaxSheetRows = 1048575;
