@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -16,7 +17,7 @@
 #include "common/messages.h"
 #include "register/register_columns.h"
 #include "register/windows/register_form.h"
-#include "register/windows/register_grid.h"
+#include "common/windows/grid_view.h"
 #include "register/windows/register_window.h"
 #include "register/windows/servers_window.h"
 
@@ -81,7 +82,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   searchPanel_->hide();
   outer->addWidget(searchPanel_);
 
-  grid_ = new RegisterGrid(ctx_, kFormCode, "cxGrid1", "Quorvel Licensed Customers");
+  grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Quorvel Licensed Customers");
   grid_->setColumns(customerColumns());
   outer->addWidget(grid_, 1);
 
@@ -91,18 +92,10 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   connect(btnExit, &QPushButton::clicked, this, [this] { closeWindow(); });
   connect(btnSearch_, &QPushButton::clicked, this, [this] { runSearch(); });
   connect(edSearch_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
-  connect(grid_, &RegisterGrid::rowActivated, this, [this](int) { selectCustomer(); });
+  connect(grid_, &GridView::rowActivated, this, [this](int) { selectCustomer(); });
 
-  auto shortcut = [this](const QKeySequence& key, auto handler) {
-    auto* a = new QAction(this);
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(a, &QAction::triggered, this, handler);
-    addAction(a);
-  };
-  shortcut(QKeySequence(Qt::Key_F2), [this] { showSearch(CustomerSearch::Name); });
-  shortcut(QKeySequence(Qt::Key_F3), [this] { showSearch(CustomerSearch::Account); });
-  shortcut(QKeySequence(Qt::Key_Escape), [this] { exitCommand(); });
+  // Export and print of the list (the toolbar's grid buttons stay off for this window).
+  addGridCommands(grid_);
 
   resize(820, 520);
 }
@@ -124,12 +117,15 @@ void TfrmTSH200::BuildGrid(const std::string& condition) {
   try {
     grid_->setRows(customerRows(ctx_.cfgData.query(customerListSql(condition))));
   } catch (const std::exception& e) {
-    grid_->clearRows();
+    grid_->model()->clearRows();
     sfg_SetCursor(ctx_.dialogs, "RESET");
     sfg_ErrorDlg(ctx_, "999999", tableReadErrorText("CustMst", e.what()), kFormCode, "BuildGrid");
     return;
   }
   sfg_SetCursor(ctx_.dialogs, "RESET");
+  // Typing in the list finds customers by name, the order the list is in.
+  GridModel* m = grid_->model();
+  if (m->rowCount() > 0) grid_->table()->setCurrentIndex(m->index(0, m->columnOf("Name")));
   grid_->table()->setFocus();
 }
 
@@ -174,13 +170,33 @@ void TfrmTSH200::closeWindow() {
 void TfrmTSH200::selectCustomer() {
   const int row = grid_->currentRow();
   if (row < 0) return;
-  RegisterGridModel* m = grid_->model();
+  GridModel* m = grid_->model();
   TfrmTSH201 servers(ctx_, this);
   servers.setCustomer(cellInt(m->cell(row, m->columnOf("CustID"))), cellString(m->cell(row, m->columnOf("Name"))));
   servers.exec();
 }
 
-void TfrmTSH200::toolbarCommand(int /*code*/) {}
+void TfrmTSH200::keyPressEvent(QKeyEvent* event) {
+  // Keys the list and the search text leave alone arrive here; the list itself ends a typed search
+  // with its first Esc.
+  switch (event->key()) {
+    case Qt::Key_F2:
+      showSearch(CustomerSearch::Name);
+      return;
+    case Qt::Key_F3:
+      showSearch(CustomerSearch::Account);
+      return;
+    case Qt::Key_Escape:
+      exitCommand();
+      return;
+    default:
+      WorkingWindow::keyPressEvent(event);
+  }
+}
+
+GridView* TfrmTSH200::activeGrid() { return grid_; }
+
+void TfrmTSH200::toolbarCommand(int code) { runGridCommand(code); }
 
 bool TfrmTSH200::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)

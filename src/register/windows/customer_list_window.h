@@ -7,6 +7,7 @@
 #include <string>
 
 #include "session/context.h"
+#include "common/windows/grid_host.h"
 #include "common/windows/working_window.h"
 #include "register/register_lists.h"
 
@@ -18,9 +19,8 @@ class QWidget;
 namespace qrv {
 
 class RegisterConnectionLease;
-class RegisterGrid;
 
-class TfrmTSH200 : public WorkingWindow {
+class TfrmTSH200 : public WorkingWindow, public GridHost {
   Q_OBJECT
  public:
   // The window's mask for the main window's toolbar, active or not.
@@ -43,14 +43,17 @@ class TfrmTSH200 : public WorkingWindow {
   // Closes the list, and the main window's frame around it when it has one.
   void closeWindow();
 
-  RegisterGrid* grid() const { return grid_; }
+  GridView* grid() const { return grid_; }
   bool searchShown() const;
   QString searchLabel() const;
   QLineEdit* searchText() const { return edSearch_; }
 
+  // The toolbar's grid and print commands act on the customer list.
   void toolbarCommand(int code) override;
+  GridView* activeGrid() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -67,7 +70,7 @@ class TfrmTSH200 : public WorkingWindow {
   QLabel* lblSearch_;
   QLineEdit* edSearch_;
   QPushButton* btnSearch_;
-  RegisterGrid* grid_;
+  GridView* grid_;
 };
 
 }  // namespace qrv

@@ -21,7 +21,7 @@
 #include "register/register_store.h"
 #include "register/windows/company_window.h"
 #include "register/windows/register_form.h"
-#include "register/windows/register_grid.h"
+#include "common/windows/grid_view.h"
 
 namespace qrv {
 
@@ -135,8 +135,9 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   top->addLayout(rightColumn, 2);
   body->addLayout(top);
 
-  grid_ = new RegisterGrid(ctx_, kFormCode, "cxGrid1", "Companies");
+  grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Companies");
   grid_->setColumns(companyColumns());
+  addGridCommands(grid_);
   body->addWidget(grid_, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -162,7 +163,7 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteCompany(); });
   connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-  connect(grid_, &RegisterGrid::rowActivated, this, [this](int) { UpdateCompany(); });
+  connect(grid_, &GridView::rowActivated, this, [this](int) { UpdateCompany(); });
   auto shortcut = [this](QWidget* owner, const QKeySequence& key, Qt::ShortcutContext context, auto handler) {
     auto* a = new QAction(owner);
     a->setShortcut(key);
@@ -240,7 +241,7 @@ void TfrmTSH203::BuildGrid() {
   try {
     grid_->setRows(companyRows(ctx_.cfgData.query(databaseCompaniesSql(record_.custId, record_.serverId, record_.dbId))));
   } catch (const std::exception& e) {
-    grid_->clearRows();
+    grid_->model()->clearRows();
     sfg_SetCursor(ctx_.dialogs, "RESET");
     ctx_.dialogs.errorBox(tableReadErrorText("DatabaseCO", e.what()));
     return;

@@ -20,7 +20,7 @@ namespace qrv {
 namespace regform {
 class PasswordBox;
 }
-class RegisterGrid;
+class GridView;
 class StatusBarWidget;
 
 class TfrmTSH203 : public QDialog {
@@ -52,7 +52,7 @@ class TfrmTSH203 : public QDialog {
   std::string sDBLocation;
   std::string sSvrHQBranch = "N", sSvrICHQServer = "N", sSvrICStoreSvr = "N", sSvrECommerce = "N";
 
-  RegisterGrid* companyGrid() const { return grid_; }
+  GridView* companyGrid() const { return grid_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -88,7 +88,7 @@ class TfrmTSH203 : public QDialog {
   QCheckBox* chkICHQServer_;
   QCheckBox* chkICStoreSvr_;
   QCheckBox* chkECommerce_;
-  RegisterGrid* grid_;
+  GridView* grid_;
   QPushButton* btnSave_;
   StatusBarWidget* statusBar_;
 };

@@ -1,5 +1,6 @@
 #include "register/windows/register_form.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/windows/look.h"
+#include "common/windows/grid_view.h"
 
 namespace qrv::regform {
 
@@ -75,6 +77,19 @@ QFormLayout* newForm(QWidget* parent) {
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
   return form;
+}
+
+void addGridCommands(GridView* grid) {
+  QTableView* table = grid->table();
+  table->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* exportAction = new QAction("Export Grid to Excel", table);
+  exportAction->setObjectName(grid->objectName() + "Export");
+  QObject::connect(exportAction, &QAction::triggered, grid, &GridView::exportGrid);
+  table->addAction(exportAction);
+  auto* printAction = new QAction("Print Grid", table);
+  printAction->setObjectName(grid->objectName() + "Print");
+  QObject::connect(printAction, &QAction::triggered, grid, &GridView::printGrid);
+  table->addAction(printAction);
 }
 
 int cellInt(const CellValue& cell) {

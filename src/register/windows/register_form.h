@@ -10,8 +10,13 @@
 #include "common/grid_columns.h"
 
 class QFormLayout;
+class QAction;
 class QSpinBox;
 class QToolButton;
+
+namespace qrv {
+class GridView;
+}
 
 namespace qrv::regform {
 
@@ -41,6 +46,10 @@ class PasswordBox : public QWidget {
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
 // A form layout with the program's margins, spacing and right-aligned labels.
 QFormLayout* newForm(QWidget* parent = nullptr);
+
+// The grid's right-click menu: "Export Grid to Excel" and "Print Grid" (the grid's own save window
+// and print preview). More actions can be added to the table before or after.
+void addGridCommands(GridView* grid);
 
 // The whole number a cell holds (a number, or a text of digits); 0 otherwise.
 int cellInt(const CellValue& cell);

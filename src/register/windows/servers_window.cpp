@@ -17,7 +17,7 @@
 #include "register/register_lists.h"
 #include "register/windows/database_window.h"
 #include "register/windows/register_form.h"
-#include "register/windows/register_grid.h"
+#include "common/windows/grid_view.h"
 #include "register/windows/server_window.h"
 
 namespace qrv {
@@ -69,17 +69,18 @@ TfrmTSH201::TfrmTSH201(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   head->addLayout(commands);
   outer->addLayout(head);
 
-  serverGrid_ = new RegisterGrid(ctx_, kFormCode, "cxGrid1", "Server Registration");
+  serverGrid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Server Registration");
   serverGrid_->setColumns(serverColumns());
   outer->addWidget(serverGrid_, 2);
-  databaseGrid_ = new RegisterGrid(ctx_, kFormCode, "cxGrid2", "Database Registration");
+  databaseGrid_ = new GridView(ctx_, kFormCode, "cxGrid2", "Database Registration");
   databaseGrid_->setColumns(databaseColumns());
   outer->addWidget(databaseGrid_, 3);
 
   auto* copy = new QAction("Copy Cell", databaseGrid_->table());
   copy->setObjectName("actCopyCell");
   databaseGrid_->table()->addAction(copy);
-  databaseGrid_->table()->setContextMenuPolicy(Qt::ActionsContextMenu);
+  addGridCommands(databaseGrid_);
+  addGridCommands(serverGrid_);
   connect(copy, &QAction::triggered, this, [this] { copyCell(); });
 
   connect(btnServer, &QPushButton::clicked, this, [this] { updateServer(); });
@@ -90,8 +91,8 @@ TfrmTSH201::TfrmTSH201(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
           [this](const QModelIndex& current) {
             if (!building_ && current.isValid()) selectServerRow(current.row());
           });
-  connect(serverGrid_, &RegisterGrid::rowActivated, this, [this](int) { updateServer(); });
-  connect(databaseGrid_, &RegisterGrid::rowActivated, this, [this](int) { updateDatabase(); });
+  connect(serverGrid_, &GridView::rowActivated, this, [this](int) { updateServer(); });
+  connect(databaseGrid_, &GridView::rowActivated, this, [this](int) { updateDatabase(); });
   auto shortcut = [this](const QKeySequence& key, auto handler) {
     auto* a = new QAction(this);
     a->setShortcut(key);
@@ -127,7 +128,7 @@ void TfrmTSH201::BuildServers() {
     building_ = false;
   } catch (const std::exception& e) {
     building_ = false;
-    serverGrid_->clearRows();
+    serverGrid_->model()->clearRows();
     sfg_SetCursor(ctx_.dialogs, "RESET");
     ctx_.dialogs.errorBox(listReadErrorText("ServerMst", e.what()));
     return;
@@ -137,7 +138,7 @@ void TfrmTSH201::BuildServers() {
 }
 
 void TfrmTSH201::selectServerRow(int row) {
-  RegisterGridModel* m = serverGrid_->model();
+  GridModel* m = serverGrid_->model();
   if (row < 0 || row >= m->rowCount()) return;
   sServerID_ = cellInt(m->cell(row, m->columnOf("ServerID")));
   BuildDatabases();
@@ -148,7 +149,7 @@ void TfrmTSH201::BuildDatabases() {
   try {
     databaseGrid_->setRows(databaseRows(ctx_.cfgData.query(serverDatabasesSql(xCustID_, sServerID_))));
   } catch (const std::exception& e) {
-    databaseGrid_->clearRows();
+    databaseGrid_->model()->clearRows();
     ctx_.dialogs.errorBox(listReadErrorText("DatabaseMst", e.what()));
     return;
   }
@@ -158,7 +159,7 @@ void TfrmTSH201::BuildDatabases() {
 void TfrmTSH201::updateServer() {
   const int row = serverGrid_->currentRow();
   if (row < 0) return;
-  RegisterGridModel* m = serverGrid_->model();
+  GridModel* m = serverGrid_->model();
   TfrmTSH202 record(ctx_, this);
   record.setRecord(xCustID_, xCustName_, cellInt(m->cell(row, m->columnOf("RecID"))));
   record.exec();
@@ -167,7 +168,7 @@ void TfrmTSH201::updateServer() {
 void TfrmTSH201::updateDatabase() {
   const int row = databaseGrid_->currentRow();
   if (row < 0) return;
-  RegisterGridModel* m = databaseGrid_->model();
+  GridModel* m = databaseGrid_->model();
   TfrmTSH203 record(ctx_, this);
   record.setRecord(xCustID_, xCustName_, cellInt(m->cell(row, m->columnOf("RecID"))));
   record.exec();

@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace qrv {
 
-class RegisterGrid;
+class GridView;
 
 class TfrmTSH201 : public QDialog {
   Q_OBJECT
@@ -37,8 +37,8 @@ class TfrmTSH201 : public QDialog {
   // The database grid's "Copy Cell": the focused cell's text to the clipboard.
   void copyCell();
 
-  RegisterGrid* serverGrid() const { return serverGrid_; }
-  RegisterGrid* databaseGrid() const { return databaseGrid_; }
+  GridView* serverGrid() const { return serverGrid_; }
+  GridView* databaseGrid() const { return databaseGrid_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -52,8 +52,8 @@ class TfrmTSH201 : public QDialog {
   bool building_ = false;  // the server list is being rebuilt: row changes are not clicks
   QLineEdit* edCustID_;
   QLineEdit* edCustName_;
-  RegisterGrid* serverGrid_;
-  RegisterGrid* databaseGrid_;
+  GridView* serverGrid_;
+  GridView* databaseGrid_;
 };
 
 }  // namespace qrv

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "app/open_forms.h"
@@ -66,7 +68,7 @@ TEST_F(CustomerList, ListsEveryCustomerByNameWithStatusTextsWhenShown) {
   EXPECT_EQ(names(*w), (std::vector<std::string>{"acme retail", "Bright Pharmacies", "Coastal Foods"}));
   EXPECT_EQ(gridColumn(w->grid(), "Status"), (std::vector<std::string>{"Suspended", "X", "Active"}));
   EXPECT_EQ(gridColumn(w->grid(), "CustID"), (std::vector<std::string>{"11", "12", "10"}));
-  const RegisterGridModel* m = w->grid()->model();
+  const GridModel* m = w->grid()->model();
   std::vector<std::string> headers;
   for (int c = 0; c < m->columnCount(); ++c)
     if (!w->grid()->table()->isColumnHidden(c)) headers.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
@@ -139,6 +141,40 @@ TEST_F(CustomerList, KeysShowTheSearchEscHidesItThenCloses) {
   QTest::qWait(10);
   EXPECT_FALSE(alive);
   EXPECT_FALSE(f.ctx().cfgData.connected());
+}
+
+TEST_F(CustomerList, TheFirstEscEndsATypedSearchInTheList) {
+  auto w = open();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTest::keyClick(w->grid()->table(), Qt::Key_B);
+  EXPECT_EQ(w->grid()->searchText(), "b");
+  EXPECT_EQ(w->grid()->currentRow(), 1);  // Bright Pharmacies
+  QTest::keyClick(w->grid()->table(), Qt::Key_Escape);
+  EXPECT_TRUE(w->grid()->searchText().isEmpty());
+  EXPECT_TRUE(w->isVisible());
+  QTest::keyClick(w->grid()->table(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(CustomerList, TheListExportsAndPrintsWhatItShows) {
+  auto w = open();
+  w->show();
+  // The grid commands reach the list, also through the toolbar's command codes.
+  EXPECT_EQ(w->activeGrid(), w->grid());
+  QStringList actions;
+  for (QAction* a : w->grid()->table()->actions()) actions << a->text();
+  EXPECT_EQ(actions, (QStringList{"Export Grid to Excel", "Print Grid"}));
+  const std::string csv = f.dir().file("customers.csv");
+  ASSERT_EQ(w->grid()->exportCsv(csv), "");
+  const std::string text = test::readFile(csv);
+  EXPECT_NE(text.find("Status,Customer ID.,Name"), std::string::npos) << text;
+  EXPECT_NE(text.find("Suspended,11,acme retail"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Rec ID"), std::string::npos);  // the row key is never shown, so never exported
+  const std::string pdf = f.dir().file("customers.pdf");
+  EXPECT_TRUE(w->grid()->printToPdf(pdf, w->grid()->printHeader()).error.isEmpty());
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
 }
 
 TEST_F(CustomerList, ReadFailureShowsTheErrorWindowAndLeavesTheListEmpty) {

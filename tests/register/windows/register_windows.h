@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "register/windows/register_grid.h"
+#include "common/windows/grid_view.h"
 #include "support/register_fixture.h"
 
 namespace qrv::test {
@@ -60,9 +60,9 @@ inline void typeText(QWidget* widget, const QString& text) {
 }
 
 // The shown texts of one column of a grid, by field name.
-inline std::vector<std::string> gridColumn(const RegisterGrid* grid, const char* field) {
+inline std::vector<std::string> gridColumn(const GridView* grid, const char* field) {
   std::vector<std::string> values;
-  const RegisterGridModel* m = grid->model();
+  const GridModel* m = grid->model();
   const int c = m->columnOf(field);
   for (int r = 0; r < m->rowCount(); ++r) values.push_back(m->cellDisplay(r, c).toStdString());
   return values;

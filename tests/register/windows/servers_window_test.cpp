@@ -31,7 +31,7 @@ TEST_F(ServersWindow, ServersWithTheirUsersAndTheFirstServersDatabases) {
   EXPECT_EQ(w.findChild<QLineEdit*>("edCustID")->text(), "10");
   EXPECT_EQ(w.findChild<QLineEdit*>("edCustName")->text(), "Coastal Foods");
   EXPECT_TRUE(w.findChild<QLineEdit*>("edCustName")->isReadOnly());
-  const RegisterGrid* servers = w.serverGrid();
+  const GridView* servers = w.serverGrid();
   EXPECT_EQ(gridColumn(servers, "ServerID"), (V{"1", "2"}));
   EXPECT_EQ(gridColumn(servers, "Description"), (V{"Head office", "Cloud"}));
   EXPECT_EQ(gridColumn(servers, "ServerType"), (V{"Local", "Cloud"}));
