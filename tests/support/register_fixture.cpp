@@ -69,12 +69,13 @@ std::string RegisterFixture::machineConfigPath() const {
   return (dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf").string();
 }
 
-void RegisterFixture::writeMachineConfig(const std::string& connector, const std::string& database) {
+void RegisterFixture::writeMachineConfig(const std::string& connector, const std::string& database,
+                                         const std::string& host) {
   const std::filesystem::path file = machineConfigPath();
   std::filesystem::create_directories(file.parent_path());
   std::string text = "[Common]\nConnector=SQLite\nDBName=common.db\n";
   if (!database.empty())
-    text += "[Register]\nConnector=" + connector + "\nHost=\nUser=\nPswd=\nDBName=" + database + "\nOnAzure=N\n";
+    text += "[Register]\nConnector=" + connector + "\nHost=" + host + "\nUser=\nPswd=\nDBName=" + database + "\nOnAzure=N\n";
   writeFile(file, text);
 }
 

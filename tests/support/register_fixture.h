@@ -28,9 +28,9 @@ class RegisterFixture : public AppFixture {
   std::string columnOf(const std::string& table, int recId, const std::string& column);
 
   // Writes the machine configuration file under the program folder (the context's system root)
-  // with a [Register] section naming `database` on `connector`; an empty database leaves the
-  // section out.
-  void writeMachineConfig(const std::string& connector, const std::string& database);
+  // with a [Register] section naming `database` on `connector` (and `host`); an empty database
+  // leaves the section out.
+  void writeMachineConfig(const std::string& connector, const std::string& database, const std::string& host = "");
   std::string machineConfigPath() const;
 };
 

@@ -41,11 +41,13 @@ TEST(RegisterConnection, ThatCannotOpenSaysSoInOneMessageAndGivesNoWindow) {
   } cases[] = {
       {"no [Register] section", "SQLite", "", true},
       {"database that cannot be opened", "SQLite", "/nonexistent-folder/register.db", false},
+      // A SQL Server that does not answer: a local port nobody listens on.
+      {"unreachable server", "SQLNCLI11.1", "QUORVEL-CONFIG", false},
   };
   for (const auto& c : cases) {
     test::RegisterFixture f;
     f.ctx().cfgData.CloseDB_CFG();
-    f.writeMachineConfig(c.connector, c.database);
+    f.writeMachineConfig(c.connector, c.database, "127.0.0.1,1");
     EXPECT_EQ(createRegisterWindow(f.ctx(), nullptr), nullptr) << c.name;
     ASSERT_EQ(f.dialogs().calls.size(), 1u) << c.name;
     EXPECT_EQ(f.dialogs().calls[0].kind, "errorBox");
