@@ -11,83 +11,15 @@ import time
 
 import pyatspi
 
+from desktop_driver import (application, cells, check, failures, find, keys, press, screenshot, set_text,
+                            text_of, window)
+
 qrvtsh, workspace, out = sys.argv[1:4]
-failures = []
 NEW_DESCRIPTION = "Coastal Foods HQ \u2013 \u00fcn\u00efcode 'quoted'"
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(out, "register-" + name + ".png")], check=False)
-
-
-def application(pid, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except Exception:
-                pass
-        time.sleep(0.2)
-    raise SystemExit("the program never appeared on the accessibility bus")
-
-
-def find(root, name, role=None, timeout=15, showing=False):
-    """The first node below root with this accessible name (and role), waiting for it to appear."""
-    end = time.time() + timeout
-    while time.time() < end:
-        hit = pyatspi.findDescendant(
-            root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role) and
-            (not showing or n.getState().contains(pyatspi.STATE_SHOWING)))
-        if hit is not None:
-            return hit
-        time.sleep(0.2)
-    return None
-
-
-def window(app, title, timeout=15):
-    """A top-level window or dialog of the program by its title."""
-    end = time.time() + timeout
-    while time.time() < end:
-        for w in app:
-            if w is not None and w.name == title:
-                return w
-        time.sleep(0.2)
-    return None
-
-
-def set_text(node, text):
-    node.queryEditableText().setTextContents(text)
-
-
-def text_of(node):
-    t = node.queryText()
-    return t.getText(0, t.characterCount)
-
-
-def press(node):
-    node.queryAction().doAction(0)
-
-
-def keys(pid, *names):
-    """Types keys into the program's focused window."""
-    ids = subprocess.run(["xdotool", "search", "--pid", str(pid)], capture_output=True, text=True).stdout.split()
-    for wid in ids:
-        subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True)
-    subprocess.run(["xdotool", "key", "--delay", "80"] + list(names), check=False)
-
-
-def cells(table):
-    """The texts of the table's cells, row by row."""
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
+def shot(name):
+    screenshot(out, "register-" + name)
 
 
 def stored_description():
@@ -115,7 +47,7 @@ try:
     customers = find(main, "Quorvel Licensed Customers", pyatspi.ROLE_TABLE, showing=True, timeout=20)
     check(customers is not None, "the register opens with the customer list")
     time.sleep(0.5)
-    screenshot("1-customers")
+    shot("1-customers")
     names = [row[2] for row in cells(customers)]
     check(names == sorted(names, key=str.lower) and "Coastal Foods" in names,
           "every customer is listed by name (%s)" % names)
@@ -124,12 +56,12 @@ try:
     search = find(main, "Name", pyatspi.ROLE_TEXT, showing=True)
     check(search is not None, "the search panel shows a text field labelled 'Name'")
     set_text(search, "coastal")
-    screenshot("2-search")
+    shot("2-search")
     press(find(main, "Search", pyatspi.ROLE_PUSH_BUTTON, showing=True))
     time.sleep(0.5)
     found = cells(customers)
     check([row[2] for row in found] == ["Coastal Foods"], "the search finds Coastal Foods (%s)" % found)
-    screenshot("3-found")
+    shot("3-found")
 
     customers.queryComponent().grabFocus()
     keys(program.pid, "Return")  # opens the customer's servers
@@ -139,7 +71,7 @@ try:
     rows = cells(server_grid)
     check(len(rows) == 2 and rows[0][1] == "Coastal Foods head office", "its two servers are listed (%s)" % rows)
     check(rows[0][4] == "10", "the first server's users are the sum of its databases' users (%s)" % rows[0])
-    screenshot("4-servers")
+    shot("4-servers")
 
     server_grid.queryComponent().grabFocus()
     keys(program.pid, "F3")  # the server record
@@ -150,13 +82,13 @@ try:
     password = find(record, "Password", pyatspi.ROLE_PASSWORD_TEXT)
     check(password is not None, "the server password is a masked field")
     set_text(description, NEW_DESCRIPTION)
-    screenshot("5-server-record")
+    shot("5-server-record")
     press(find(record, "Save", pyatspi.ROLE_PUSH_BUTTON))
     time.sleep(1.0)
     check(window(app, "Server Information", timeout=2) is None, "Save closes the record")
     check(stored_description() == NEW_DESCRIPTION,
           "the register database holds the new description (%r)" % stored_description())
-    screenshot("6-saved")
+    shot("6-saved")
     keys(program.pid, "Escape")
     time.sleep(0.5)
     check(window(app, "Customers Servers", timeout=2) is None, "Esc leaves the servers window")

@@ -8,70 +8,13 @@ import time
 
 import pyatspi
 
+from desktop_driver import application, check, failures, find, press, screenshot, set_text, texts, wait_for_text
+
 qrvtsh, workspace, out = sys.argv[1:4]
-failures = []
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
-
-
-def application(pid, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except Exception:
-                pass
-        time.sleep(0.2)
-    raise SystemExit("the program never appeared on the accessibility bus")
-
-
-def find(root, name, role=None, timeout=15):
-    """The first node below root with this accessible name (and role), waiting for it to appear."""
-    end = time.time() + timeout
-    while time.time() < end:
-        hit = pyatspi.findDescendant(
-            root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role))
-        if hit is not None:
-            return hit
-        time.sleep(0.2)
-    return None
-
-
-def texts(root):
-    """Every label text below root."""
-    found = []
-    pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
-                               (found.append(n.name) or False))
-    return found
-
-
-def wait_for_text(root, predicate, timeout=15):
-    end = time.time() + timeout
-    while time.time() < end:
-        hits = [t for t in texts(root) if predicate(t)]
-        if hits:
-            return hits[0]
-        time.sleep(0.2)
-    return None
-
-
-def set_text(node, text):
-    node.queryEditableText().setTextContents(text)
-
-
-def press(node):
-    node.queryAction().doAction(0)
+def shot(name):
+    screenshot(out, name)
 
 
 env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -88,7 +31,7 @@ try:
                 if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
     check(bool(labelled) and labelled[0].getRole() == pyatspi.ROLE_COMBO_BOX and labelled[0].name == "Quorvel Demo",
           "the database list is labelled 'Select Company' and shows the demo entry")
-    screenshot("signin")
+    shot("signin")
 
     set_text(user, "DEMO")
     set_text(password, "WRONG")
@@ -96,19 +39,19 @@ try:
     # The wrong password is told in a message box, then on the status bar.
     box = find(app, "Password is INVALID", None, timeout=10)
     check(box is not None, "a wrong password is told in a box 'Password is INVALID'")
-    screenshot("signin-wrong-password")
+    shot("signin-wrong-password")
     alert = pyatspi.findAncestor(box, lambda n: n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
     if alert is not None:
         press(find(alert, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=2))
     refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=10)
     check(refusal is not None, "then the status bar shows 'Password INVALID'")
-    screenshot("signin-refused")
+    shot("signin-refused")
 
     set_text(password, "DEMO")
     press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))
     user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=60)
     time.sleep(1.0)
-    screenshot("main-window")
+    shot("main-window")
     shown = texts(app)
     check(user_panel == "User : DEMO", "the bottom bar shows the user (%s)" % user_panel)
     for expected in ["QRV", "Quorvel Demo Company", "HQ", "Head Office", "Database : db/main.db"]:

@@ -57,14 +57,8 @@ TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   form->addRow("", chkDefault_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  btnSave_ = new QPushButton("Save [F10]");
-  btnSave_->setObjectName("btnSave");
-  btnSave_->setAccessibleName("Save");
-  btnSave_->setAutoDefault(false);
-  auto* btnExit = new QPushButton("Exit");
-  btnExit->setObjectName("btnExit");
-  btnExit->setAccessibleName("Exit");
-  btnExit->setAutoDefault(false);
+  btnSave_ = commandButton("btnSave", "Save [F10]", "Save");
+  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
   buttons->addWidget(btnSave_);
   buttons->addWidget(btnExit);
   form->addRow(buttons);

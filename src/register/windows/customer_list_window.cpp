@@ -29,15 +29,6 @@ namespace {
 
 constexpr const char* kFormCode = "TSH200";
 
-QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(objectName);
-  b->setAccessibleName(accessibleName);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
 }  // namespace
 
 TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease> connection, QWidget* parent)

@@ -31,14 +31,6 @@ namespace {
 
 constexpr const char* kFormCode = "TSH203";
 
-QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(objectName);
-  b->setAccessibleName(accessibleName);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QCheckBox* serviceBox(const QString& objectName, const QString& caption) {
   auto* box = new QCheckBox(caption);
   box->setObjectName(objectName);

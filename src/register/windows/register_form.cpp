@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -27,6 +28,14 @@ QSpinBox* numberField(const QString& objectName, int minimum, int maximum) {
   s->setButtonSymbols(QAbstractSpinBox::NoButtons);
   s->setAlignment(Qt::AlignRight);
   return s;
+}
+
+QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(objectName);
+  b->setAccessibleName(accessibleName);
+  b->setAutoDefault(false);
+  return b;
 }
 
 PasswordBox::PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly,

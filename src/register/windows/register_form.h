@@ -10,7 +10,7 @@
 #include "common/grid_columns.h"
 
 class QFormLayout;
-class QAction;
+class QPushButton;
 class QSpinBox;
 class QToolButton;
 
@@ -41,6 +41,10 @@ class PasswordBox : public QWidget {
   QLineEdit* edit_;
   QToolButton* show_;
 };
+
+// A command button: its caption (with the key it answers to) and the plain command name as its
+// accessible name; Enter in another control of the window never presses it.
+QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName);
 
 // Adds a row "label: field" and gives the field the label as its accessible name.
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);

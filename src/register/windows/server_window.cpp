@@ -110,14 +110,8 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   left->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  btnSave_ = new QPushButton("Save [F10]");
-  btnSave_->setObjectName("btnSave");
-  btnSave_->setAccessibleName("Save");
-  btnSave_->setAutoDefault(false);
-  auto* btnExit = new QPushButton("Exit");
-  btnExit->setObjectName("btnExit");
-  btnExit->setAccessibleName("Exit");
-  btnExit->setAutoDefault(false);
+  btnSave_ = commandButton("btnSave", "Save [F10]", "Save");
+  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
   buttons->addWidget(btnSave_);
   buttons->addWidget(btnExit);
   left->addLayout(buttons);

@@ -28,15 +28,6 @@ namespace {
 
 constexpr const char* kFormCode = "TSH201";
 
-QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(objectName);
-  b->setAccessibleName(accessibleName);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::TabFocus);
-  return b;
-}
-
 }  // namespace
 
 TfrmTSH201::TfrmTSH201(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
