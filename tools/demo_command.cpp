@@ -86,20 +86,10 @@ class Dice {
   unsigned long long state_ = 20251210;
 };
 
-std::string dateText(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
-
 void upgrade(AppContext& ctx, const std::string& database) {
-  // The till settings are borrowed to reach the other databases and given back afterwards.
-  const TillTarget savedTill = tillTarget(ctx.session);
-  const std::string savedConnector = ctx.session.gDBConnector;
-  ctx.tData.CloseDB_TIL();
-  pointTillAt(ctx, database);
-  ctx.tData.ConnectDB_TIL();
-  schema::SchemaEngine engine(ctx);
+  TtData spare(ctx.session, ctx.dialogs);
+  TtData& target = schemaTarget(ctx, database, spare);
+  schema::SchemaEngine engine(ctx, target);
   int failed = 0;
   engine.setObserver([&](const schema::ChangeStatement& c, bool ok) {
     if (!ok && ++failed <= 5) std::cerr << "  failed: " << c.operation << " " << c.object << ": " << ctx.session.gErrorMsg << "\n";
@@ -110,9 +100,7 @@ void upgrade(AppContext& ctx, const std::string& database) {
   std::cout << database << ": " << engine.changeCount() << " change statements";
   if (failed) std::cout << ", " << failed << " failed";
   std::cout << "\n";
-  ctx.tData.CloseDB_TIL();
-  setTillTarget(ctx.session, savedTill);
-  ctx.session.gDBConnector = savedConnector;
+  target.CloseDB_TIL();
 }
 
 void fillCommon(AppContext& ctx) {
@@ -156,7 +144,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   Batch b;
   Dice dice;
   const LocalTime now = ctx.clock.now();
-  const std::string today = dateText(now);
+  const std::string today = dateText(now.year, now.month, now.day);
   const std::string stampCols = ", [DTODate], [DTOTime], [DTOUser], [DTOMacID]";
   auto stamp = [&] { return ", " + q(today) + ", '08:00:00', " + q(kUser) + ", 'DEMO-PC'"; };
 
@@ -173,11 +161,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   int ap = 0;
   for (int year = now.year - 1; year <= now.year + 4; ++year)
     for (int month = 1; month <= 12; ++month) {
-      static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-      int last = days[month - 1] + (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0);
-      char from[16], to[16];
-      std::snprintf(from, sizeof from, "%04d/%02d/01", year, month);
-      std::snprintf(to, sizeof to, "%04d/%02d/%02d", year, month, last);
+      const std::string from = dateText(year, month, 1), to = dateText(year, month, daysInMonth(year, month));
       b.add("SYSAP", "[CO], [AP], [FromDate], [ToDate], [YearEnd], [YearEndRun], [APActive], [APOpen], [GLYear]",
             values({kCO, std::to_string(++ap), from, to, month == 12 ? "Y" : "N", "", "Y", "Y", std::to_string(year)}));
     }
@@ -289,7 +273,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
 
 void fillRegister(AppContext& ctx) {
   Batch b;
-  const std::string today = dateText(ctx.clock.now());
+  const std::string today = workstationDate(ctx.clock);
   const char* customers[][3] = {{"1", "Acme Retail", "D00001"}, {"2", "Bright Pharmacies", "D00002"}, {"3", "Coastal Foods", "D00003"}};
   for (auto& c : customers) {
     b.add("CustMst", "[CustID], [Name], [Status], [DEBAccount]", values({c[0], c[1], "A", c[2]}));
