@@ -7,11 +7,8 @@
 #include <future>
 
 #include "platform/sql/connection_text.h"
-<<<<<<< HEAD
-#include "platform/wait_hook.h"
-=======
 #include "platform/text.h"
->>>>>>> layers
+#include "platform/wait_hook.h"
 
 namespace qrv {
 
