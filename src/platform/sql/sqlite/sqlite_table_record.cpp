@@ -225,8 +225,13 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
     q.bind(1, t.name);
     if (q.step()) sequence = q.integer(0);
   }
-  const std::string temp = "qrv_rebuild";
-  exec(db, createTableSql(temp, t));
+  // The rows wait in a temporary copy while the table is made again under its own name. (Renaming
+  // a new table into place would make SQLite read the whole schema again, once per table.)
+  const std::string copy = "temp.qrv_rebuild";
+  exec(db, "DROP TABLE IF EXISTS " + copy);
+  exec(db, "CREATE TABLE " + copy + " AS SELECT * FROM " + quoteName(t.name));
+  exec(db, "DROP TABLE " + quoteName(t.name));
+  exec(db, createTableSql(t.name, t));
   std::string targets, values;
   for (const auto& c : t.columns) {
     auto it = sources.find(c.columnId);
@@ -235,9 +240,8 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
     values += (values.empty() ? "" : ", ") + it->second;
   }
   if (!targets.empty())
-    exec(db, "INSERT INTO " + quoteName(temp) + " (" + targets + ") SELECT " + values + " FROM " + quoteName(t.name));
-  exec(db, "DROP TABLE " + quoteName(t.name));
-  exec(db, "ALTER TABLE " + quoteName(temp) + " RENAME TO " + quoteName(t.name));
+    exec(db, "INSERT INTO " + quoteName(t.name) + " (" + targets + ") SELECT " + values + " FROM " + copy);
+  exec(db, "DROP TABLE " + copy);
   if (sequence) {
     Statement u(db, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?");
     u.bind(1, *sequence).bind(2, t.name);
