@@ -108,13 +108,49 @@ std::int64_t valueOf(const WholeNumber& w) {
   throw SqlError(std::string("Error converting data type ") + textType(national) + " to bigint.");
 }
 
-// The value rounded to the column's scale; a decimal with more whole digits than it holds fails.
-Stored decimalValue(double v, const ColumnType& c, const std::string& overflowMessage) {
-  double scaled = std::round(v * std::pow(10.0, c.scale)) / std::pow(10.0, c.scale);
+// Rounds decimal text ([+-] digits [. digits]) half away from zero to `scale` places, as SQL
+// Server's exact arithmetic does; counts the whole digits kept.
+std::string roundDecimalText(std::string_view s, int scale, int& wholeDigits) {
+  bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+  size_t point = s.find('.');
+  std::string whole(s.substr(0, point)), fraction(point == std::string_view::npos ? "" : s.substr(point + 1));
+  if (whole.empty()) whole = "0";
+  bool up = static_cast<int>(fraction.size()) > scale && fraction[static_cast<size_t>(scale)] >= '5';
+  fraction.resize(static_cast<size_t>(scale), '0');
+  std::string digits = whole + fraction;
+  for (size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      up = false;
+    }
+  }
+  if (up) digits.insert(digits.begin(), '1');
+  whole = digits.substr(0, digits.size() - static_cast<size_t>(scale));
+  size_t firstDigit = whole.find_first_not_of('0');
+  wholeDigits = firstDigit == std::string::npos ? 0 : static_cast<int>(whole.size() - firstDigit);
+  std::string out = (negative ? "-" : "") + whole;
+  if (scale > 0) out += "." + digits.substr(whole.size());
+  return out;
+}
+
+// The decimal text rounded to the column's scale; more whole digits than the column holds fail.
+Stored decimalValue(std::string_view text, const ColumnType& c, const std::string& overflowMessage) {
+  int whole = 0;
+  std::string rounded = roundDecimalText(text, c.scale, whole);
   int precision = c.precision > 0 ? c.precision : 18;
-  if (std::fabs(scaled) >= std::pow(10.0, precision - c.scale)) throw SqlError(overflowMessage);
-  if (c.scale == 0) return static_cast<std::int64_t>(scaled);
-  return scaled;
+  if (whole > precision - c.scale) throw SqlError(overflowMessage);
+  if (c.scale == 0 && whole <= 18) return static_cast<std::int64_t>(std::strtoll(rounded.c_str(), nullptr, 10));
+  return std::strtod(rounded.c_str(), nullptr);
+}
+
+// A double in plain decimal digits, shortest form that reads back the same.
+std::string fixedText(double v) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace
@@ -146,7 +182,7 @@ Stored convertText(std::string_view text, bool national, const ColumnType& c) {
     case TypeClass::Decimal: {
       if (!isDecimalText(t, false))
         throw SqlError(std::string("Error converting data type ") + textType(national) + " to numeric.");
-      return decimalValue(toDouble(t), c,
+      return decimalValue(t, c,
                           std::string("Arithmetic overflow error converting ") + textType(national) +
                               " to data type numeric.");
     }
@@ -191,7 +227,8 @@ Stored convertNumber(const Stored& value, const ColumnType& c) {
     case TypeClass::Float:
       return asDouble;
     case TypeClass::Decimal:
-      return decimalValue(asDouble, c, "Arithmetic overflow error converting numeric to data type numeric.");
+      if (!std::isfinite(asDouble)) overflow(c);
+      return decimalValue(fixedText(asDouble), c, "Arithmetic overflow error converting numeric to data type numeric.");
     case TypeClass::Money:
       return std::round(asDouble * 10000.0) / 10000.0;
     default:
@@ -206,6 +243,9 @@ Stored convertLiteral(std::string_view literal, const ColumnType& c) {
   WholeNumber w = parseWhole(compact);
   if (w.valid && !w.tooLarge && w.magnitude <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
     return convertNumber(valueOf(w), c);
+  // An exact literal keeps its digits for a decimal column (1.005 rounds to 1.01).
+  if (c.type->typeClass == TypeClass::Decimal && isDecimalText(compact, false))
+    return decimalValue(compact, c, "Arithmetic overflow error converting numeric to data type numeric.");
   return convertNumber(toDouble(compact), c);
 }
 
