@@ -21,10 +21,10 @@ class SqliteTest : public ::testing::Test {
  protected:
   SqliteTest() : conn(open()) {}
 
-  std::unique_ptr<sql::Connection> open() {
+  std::unique_ptr<sql::Connection> open(const std::string& file = "workspace.db") {
     sql::ConnectionTarget target;
     target.provider = "SQLite";
-    target.database = dir.file("workspace.db");
+    target.database = dir.file(file);
     sql::ConnectionOptions options;
     options.embeddedNow = [] { return std::string(kFixedNow); };
     return sql::openConnection(target, options);
@@ -58,10 +58,10 @@ class SqliteTest : public ::testing::Test {
 
   // Rows of a query in SQLite's own dialect, read from the workspace file directly (not through the
   // layer, which keeps SQLite's own tables out of reach).
-  Rows fileRows(const std::string& sql) {
+  Rows fileRows(const std::string& sql, const std::string& file = "workspace.db") {
     sqlite3* db = nullptr;
     Rows out;
-    if (sqlite3_open_v2(dir.file("workspace.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(dir.file(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
       ADD_FAILURE() << "cannot open the workspace file";
       sqlite3_close(db);
       return out;

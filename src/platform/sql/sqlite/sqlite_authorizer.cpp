@@ -77,6 +77,8 @@ int Authorizer::decide(int action, const char* a, const char* b, const char* vie
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+      if (equalsNoCase(first, "sqlite_master") || equalsNoCase(first, "sqlite_temp_master"))
+        return refuse("The embedded database does not run a schema change for a statement.");
       if (isInternalTable(first)) return refuse("Invalid object name '" + std::string(first) + "'.");
       return SQLITE_OK;
     case SQLITE_FUNCTION:
@@ -88,7 +90,11 @@ int Authorizer::decide(int action, const char* a, const char* b, const char* vie
 }
 
 std::string Authorizer::failure(sqlite3* db) const {
-  if (sqlite3_errcode(db) == SQLITE_AUTH && !refusal_.empty()) return refusal_;
+  // SQLite words every refusal of the authorizer in one of these ways.
+  std::string_view message = sqlite3_errmsg(db);
+  bool refused = message.rfind("not authorized", 0) == 0 ||
+                 (message.rfind("access to ", 0) == 0 && message.find(" is prohibited") != std::string_view::npos);
+  if (refused && !refusal_.empty()) return refusal_;
   return errorMessage(db);
 }
 

@@ -162,6 +162,7 @@ void addPrimaryKey(sqlite3* db, TableMeta& t, const tsql::PrimaryKeyDef& key) {
 }
 
 void createTable(sqlite3* db, const tsql::CreateTable& ct) {
+  if (isReservedName(ct.table)) throw SqlError("The name '" + ct.table + "' is reserved by the embedded database.");
   if (objectNameTaken(db, ct.table))
     throw SqlError("There is already an object named '" + ct.table + "' in the database.");
   TableMeta t;

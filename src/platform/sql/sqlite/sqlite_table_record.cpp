@@ -151,7 +151,15 @@ void deleteIndexRecord(sqlite3* db, std::int64_t objectId, int indexId) {
   }
 }
 
+bool isReservedName(std::string_view name) {
+  auto startsWith = [&](std::string_view prefix) {
+    return name.size() >= prefix.size() && equalsNoCase(name.substr(0, prefix.size()), prefix);
+  };
+  return startsWith("qrv_") || startsWith("sqlite_");
+}
+
 bool sqliteTableExists(sqlite3* db, std::string_view name) {
+  if (isReservedName(name)) return false;
   Statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
   q.bind(1, name);
   return q.step();
@@ -220,7 +228,12 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
     while (q.step()) indexes.emplace_back(q.text(0), q.text(1));
   }
   std::optional<std::int64_t> sequence;
-  if (sqliteTableExists(db, "sqlite_sequence")) {
+  bool counters;
+  {
+    Statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'sqlite_sequence'");
+    counters = q.step();
+  }
+  if (counters) {
     Statement q(db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
     q.bind(1, t.name);
     if (q.step()) sequence = q.integer(0);

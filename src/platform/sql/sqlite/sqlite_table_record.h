@@ -54,6 +54,11 @@ std::int64_t insertObject(sqlite3* db, const std::string& name, const char* type
 std::int64_t insertDefault(sqlite3* db, const TableMeta& t, const tsql::ColumnDef& c, int columnId);
 void deleteIndexRecord(sqlite3* db, std::int64_t objectId, int indexId);
 
+// The names the layer and SQLite keep for themselves (qrv_..., sqlite_...): no table of the program
+// may have one, and no schema command reaches one.
+bool isReservedName(std::string_view name);
+
+// True when SQLite has a table of the name that is not reserved.
 bool sqliteTableExists(sqlite3* db, std::string_view name);
 // True when an object of the record or a SQLite table has the name.
 bool objectNameTaken(sqlite3* db, std::string_view name);
