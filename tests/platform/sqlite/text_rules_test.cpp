@@ -72,6 +72,28 @@ TEST(Collation, AsciiTableAgreesWithIcu) {
     }
 }
 
+// Texts with accented letters, combining marks, typographic apostrophes and other scripts, many
+// sharing their beginning: the shortcuts (the ASCII table, skipping a shared beginning) must give
+// ICU's answer every time.
+TEST(Collation, ShortcutsAgreeWithIcuOnAnyText) {
+  std::mt19937 random(4242);
+  const std::vector<std::string> pieces = {"a", "A", "n", "N", "z", " ", "-", "'", "1", "\xC3\xB1" /* ñ */,
+                                           "\xC3\x91" /* Ñ */, "\xC3\xBA" /* ú */, "e\xCC\x81" /* e + acute */,
+                                           "\xC3\xA9" /* é */, "\xE2\x80\x99" /* ’ */, "\xCE\xB1" /* α */,
+                                           "\xD0\x96" /* Ж */, "\xE4\xB8\xAD" /* 中 */, "\xCC\x88" /* diaeresis */};
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(0, 5);
+  auto text = [&] {
+    std::string s;
+    for (size_t n = length(random); n > 0; --n) s += pieces[pick(random)];
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string common = text();
+    std::string a = common + text(), b = common + text();
+    ASSERT_EQ(sign(compareText(a, b)), sign(compareTextWithIcu(a, b))) << "'" << a << "' vs '" << b << "'";
+  }
+}
+
 TEST(Collation, MixedTextsFallBackToIcuConsistently) {
   // The table decides only while both texts are ASCII: a later accented letter must not change an
   // answer the table gave, nor an earlier one be skipped.
@@ -119,6 +141,8 @@ TEST(Like, MatchesAsSqlServerDoes) {
       {"10 off", "10[%]%", false},
       {"a_b", "a[_]b", true},
       {"aXb", "a[_]b", false},
+      {"\xE2\x84\xAA", "k", true},         // the Kelvin sign folds to k
+      {"Zo\xC3\xAB", "zo_", true},          // one character, two bytes
   };
   for (const auto& c : cases) EXPECT_EQ(likeMatches(c.pattern, c.text), c.matches) << c.text << " LIKE " << c.pattern;
 }

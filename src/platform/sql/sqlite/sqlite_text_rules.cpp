@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,6 +129,15 @@ bool isFirstRoundIgnorable(std::string_view s, size_t i, size_t& length) {
   return false;
 }
 
+bool hasFirstRoundIgnorable(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t length;
+    if (isFirstRoundIgnorable(s, i, length)) return true;
+    i += length;
+  }
+  return false;
+}
+
 std::string firstRoundText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -195,10 +205,15 @@ struct Element {
   std::vector<ClassItem> items;
 };
 
+// Bytes of the compact form of a pattern made only of ASCII characters, "_" and "%".
+constexpr unsigned char kAnyOne = 0x80;
+constexpr unsigned char kAnyMany = 0x81;
+
 struct Pattern {
-  std::string text;
-  std::optional<char32_t> escape;
   std::vector<Element> elements;
+  // The same pattern one byte an element (the folded character, kAnyOne or kAnyMany) when it
+  // has no class and no character beyond ASCII; empty otherwise.
+  std::string compact;
 };
 
 bool inRange(char32_t c, char32_t low, char32_t high) {
@@ -266,8 +281,6 @@ bool readClass(std::string_view p, size_t& i, Element& e) {
 
 std::unique_ptr<Pattern> compile(std::string_view p, std::optional<char32_t> escape) {
   auto out = std::make_unique<Pattern>();
-  out->text = std::string(p);
-  out->escape = escape;
   for (size_t i = 0; i < p.size();) {
     char32_t c = nextChar(p, i);
     Element e;
@@ -285,10 +298,55 @@ std::unique_ptr<Pattern> compile(std::string_view p, std::optional<char32_t> esc
     }
     out->elements.push_back(std::move(e));
   }
+  for (const Element& e : out->elements) {
+    if (e.kind == Element::Kind::Class || (e.kind == Element::Kind::Char && e.ch >= 0x80)) {
+      out->compact.clear();
+      break;
+    }
+    out->compact += static_cast<char>(e.kind == Element::Kind::One    ? kAnyOne
+                                      : e.kind == Element::Kind::Many ? kAnyMany
+                                                                      : e.ch);
+  }
   return out;
 }
 
+// The match of a compact pattern over an ASCII text; nothing when the text has other characters
+// (one of them may fold to an ASCII letter), which the general match then decides.
+std::optional<bool> matchesAscii(const std::string& pattern, std::string_view s) {
+  static const auto lowerCase = [] {
+    std::array<unsigned char, 128> t{};
+    for (int c = 0; c < 128; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+  }();
+  const size_t n = pattern.size();
+  size_t p = 0, t = 0;
+  size_t starP = SIZE_MAX, starT = 0;
+  while (t < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[t]);
+    if (c >= 0x80) return std::nullopt;
+    unsigned char want = p < n ? static_cast<unsigned char>(pattern[p]) : 0;
+    if (p < n && want == kAnyMany) {
+      starP = p++;
+      starT = t;
+      continue;
+    }
+    if (p < n && (want == kAnyOne || want == lowerCase[c])) {
+      ++p;
+      ++t;
+      continue;
+    }
+    if (starP == SIZE_MAX) return false;
+    p = starP + 1;
+    t = ++starT;
+  }
+  while (p < n && static_cast<unsigned char>(pattern[p]) == kAnyMany) ++p;
+  return p == n;
+}
+
 bool matches(const Pattern& pattern, std::string_view s) {
+  if (!pattern.compact.empty() || pattern.elements.empty()) {
+    if (std::optional<bool> ascii = matchesAscii(pattern.compact, s)) return *ascii;
+  }
   const std::vector<Element>& el = pattern.elements;
   const size_t n = el.size();
   size_t p = 0, t = 0;
@@ -399,9 +457,11 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         throw SqlError("The invalid escape character \"" + std::string(e) + "\" was specified in a LIKE predicate.");
     }
     std::string_view pattern = textOf(argv[0]);
+    // SQLite keeps the compiled pattern only while the pattern (and escape) stay the same: for a
+    // constant, for the whole statement.
     auto* cached = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
     std::unique_ptr<Pattern> made;
-    if (!cached || cached->text != pattern || cached->escape != escape) {
+    if (!cached) {
       made = compile(pattern, escape);
       cached = made.get();
     }
@@ -503,6 +563,8 @@ void check(sqlite3* db, int rc, const char* what) {
 int compareTextWithIcu(std::string_view a, std::string_view b) {
   a = withoutTrailingBlanks(a);
   b = withoutTrailingBlanks(b);
+  // Without apostrophes and hyphens the two rounds are one.
+  if (!hasFirstRoundIgnorable(a) && !hasFirstRoundIgnorable(b)) return icuCompare(a, b);
   if (int r = icuCompare(firstRoundText(a), firstRoundText(b))) return r;
   return icuCompare(a, b);
 }
@@ -511,6 +573,17 @@ int compareText(std::string_view a, std::string_view b) {
   const Collation& c = collation();
   a = withoutTrailingBlanks(a);
   b = withoutTrailingBlanks(b);
+  // Sorting compares texts that share long beginnings. A beginning both have byte for byte weighs
+  // the same in every round, so the comparison may start after it, provided it ends before an
+  // ASCII character in both (so that it cuts no character and no character joins across the cut).
+  size_t same = 0, shorter = std::min(a.size(), b.size());
+  while (same < shorter && a[same] == b[same]) ++same;
+  if (same == a.size() && same == b.size()) return 0;
+  auto asciiAt = [](std::string_view s, size_t i) { return i >= s.size() || static_cast<unsigned char>(s[i]) < 0x80; };
+  if (asciiAt(a, same) && asciiAt(b, same)) {
+    a.remove_prefix(same);
+    b.remove_prefix(same);
+  }
   int r = 0;
   if (compareByTable(a, b, c.rankFirstRound, r)) {
     if (r != 0) return r;
