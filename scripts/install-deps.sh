@@ -13,6 +13,7 @@ packages=(
   libx11-dev xvfb xauth x11-utils x11vnc
   # desktop tests: the accessibility bus and a session bus, keys and screenshots
   at-spi2-core python3-pyatspi dbus xdotool imagemagick
+  libicu-dev clang libclang-rt-14-dev
 )
 
 missing=()
