@@ -30,19 +30,21 @@ std::vector<std::string> loadTradingBranches(AppContext& ctx, const std::string&
 
 namespace {
 
+// Shows a refused step in the error window; the reason stays in gErrorMsg for the caller.
+bool refuse(AppContext& ctx, const char* errorNumber) {
+  const std::string reason = ctx.session.gErrorMsg;
+  sfg_ErrorDlg(ctx, errorNumber, reason, "CMN997", "SwopBranch");
+  ctx.session.gErrorMsg = reason;
+  return false;
+}
+
 // The steps of the move; false at the first refusal, with the error window shown.
 bool moveSession(AppContext& ctx, SysLogIn& login, const std::string& co, const std::string& branch) {
   Session& s = ctx.session;
   login.sli_DBDefCO = co;
   login.sli_DBDefBranch = branch;
-  if (!login.sli_VerifyUserCompany()) {
-    sfg_ErrorDlg(ctx, "900001", s.gErrorMsg, "CMN997", "SwopBranch");
-    return false;
-  }
-  if (!login.sli_QUORVEL_LogIn()) {
-    sfg_ErrorDlg(ctx, "900002", s.gErrorMsg, "CMN997", "SwopBranch");
-    return false;
-  }
+  if (!login.sli_VerifyUserCompany()) return refuse(ctx, "900001");
+  if (!login.sli_QUORVEL_LogIn()) return refuse(ctx, "900002");
   login.sli_SharedBranches();
   login.sli_LoadQuorvelSettings();
   login.sli_Load_Quorvel_Progs();
