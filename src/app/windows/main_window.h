@@ -44,6 +44,10 @@ class frmMAIN000 : public QMainWindow {
   // The pause after asking each child to close (500 ms); tests record it instead of waiting.
   void setClosePause(std::function<void(int ms)> pause) { closePause_ = std::move(pause); }
 
+  // For a window whose session was set up elsewhere (tests, benchmarks): its first showing then
+  // runs no start-up.
+  void skipStartUp() { started_ = true; }
+
   // Start-up from the first showing; false when it stopped (the window is then closed, or left
   // open without a session when the common database could not be reached).
   bool FormShow();

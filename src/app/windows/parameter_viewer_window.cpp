@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -13,44 +12,33 @@
 #include "app/windows/form_fields.h"
 #include "app/windows/grid_search_bar.h"
 #include "app/windows/look.h"
+#include "common/grid_rows.h"
+#include "common/windows/grid_view.h"
 
 namespace qrv {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+// The window code the grids keep their column layout under.
+const QString kWindowCode = "QRV950";
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-
-QTableView* viewerGrid(const char* name, const QString& label, ViewerModel* model) {
-  auto* grid = new QTableView;
-  grid->setObjectName(name);
-  grid->setAccessibleName(label);
-  grid->setModel(model);
-  model->setParent(grid);
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setAlternatingRowColors(true);
-  grid->setWordWrap(false);
-  grid->verticalHeader()->hide();
-  // Fixed row heights and column widths: measuring thousands of rows would slow the opening.
-  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid->horizontalHeader()->setStretchLastSection(true);
-  grid->setColumnWidth(0, 70);
-  grid->setColumnWidth(1, 60);
-  grid->setColumnWidth(2, 180);
-  if (model->rowCount() > 0) grid->setCurrentIndex(model->index(0, 0));
-  return grid;
+// "Mod", "No.", "Value", "Name"; the access grid centres its value too.
+std::vector<GridColumn> viewerColumns(const char* codeField, const char* numberField, const char* valueField,
+                                      const char* nameField, bool centreValue) {
+  std::vector<GridColumn> columns(4);
+  columns[0] = {"Mod", codeField, ColumnKind::Text, 70};
+  columns[1] = {"No.", numberField, ColumnKind::Integer, 60};
+  columns[1].align = ColumnAlign::Centre;
+  columns[2] = {"Value", valueField, ColumnKind::Text, 180};
+  if (centreValue) columns[2].align = ColumnAlign::Centre;
+  columns[3] = {"Name", nameField, ColumnKind::Text, 340};
+  return columns;
 }
 
-QGroupBox* gridPanel(const QString& title, GridSearchBar* search, QTableView* grid) {
-  auto* panel = new QGroupBox(title);
-  panel->setAccessibleName(title);
+// A grid with its search bar above it.
+QWidget* gridPanel(GridSearchBar* search, GridView* grid) {
+  auto* panel = new QWidget;
   auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
   layout->addWidget(search);
   layout->addWidget(grid, 1);
@@ -59,52 +47,37 @@ QGroupBox* gridPanel(const QString& title, GridSearchBar* search, QTableView* gr
 
 }  // namespace
 
-ViewerModel::ViewerModel(std::vector<Row> rows, std::array<Qt::Alignment, 4> alignment, QObject* parent)
-    : QAbstractTableModel(parent), rows_(std::move(rows)), alignment_(alignment) {}
-
-int ViewerModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-int ViewerModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
-
-QVariant ViewerModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-    return rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment_[static_cast<size_t>(index.column())]);
-  return {};
-}
-
-QVariant ViewerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  static const char* titles[] = {"Mod", "No.", "Value", "Name"};
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4) return titles[section];
-  return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-TfrmQRV950::TfrmQRV950(const Session& s, QWidget* parent) : QDialog(parent) {
+TfrmQRV950::TfrmQRV950(AppContext& ctx, QWidget* parent) : QDialog(parent) {
   setObjectName("TfrmQRV950");
   setWindowTitle("System Parameter & Access Codes");
   setAccessibleName("System Parameter & Access Codes");
   setModal(true);
+  const Session& s = ctx.session;
 
-  std::vector<ViewerModel::Row> params;
+  std::vector<std::vector<CellValue>> params;
   params.reserve(s.gParameters.size());
   for (const TParameter& p : s.gParameters)
-    params.push_back({q(p.ParamCode), QString::number(p.ParamNo), q(p.ParamValue), q(p.ParamName)});
-  std::vector<ViewerModel::Row> access;
+    params.push_back({p.ParamCode, std::int64_t{p.ParamNo}, p.ParamValue, p.ParamName});
+  std::vector<std::vector<CellValue>> access;
   access.reserve(s.gAccessRules.size());
   for (const TAccessRule& r : s.gAccessRules)
-    access.push_back({q(r.ModCode), QString::number(r.AccessNo), q(r.AccessValue), q(r.AccessName)});
+    access.push_back({r.ModCode, std::int64_t{r.AccessNo}, r.AccessValue, r.AccessName});
 
-  grdOTParams_ = viewerGrid("grdOTParams", "Parameters",
-                            new ViewerModel(std::move(params), {kLeft, kCentre, kLeft, kLeft}));
-  grdOTAccess_ = viewerGrid("grdOTAccess", "Access Codes",
-                            new ViewerModel(std::move(access), {kLeft, kCentre, kCentre, kLeft}));
+  grdOTParams_ = new GridView(ctx, kWindowCode, "grdOTParams", "Parameters");
+  auto paramColumns = viewerColumns("ParamCode", "ParamNo", "ParamValue", "ParamName", false);
+  grdOTParams_->setColumns(paramColumns);
+  grdOTParams_->setRows(std::make_unique<MemoryRows>(std::move(params), paramColumns));
+  grdOTAccess_ = new GridView(ctx, kWindowCode, "grdOTAccess", "Access Codes");
+  auto accessColumns = viewerColumns("ModCode", "AccessNo", "AccessValue", "AccessName", true);
+  grdOTAccess_->setColumns(accessColumns);
+  grdOTAccess_->setRows(std::make_unique<MemoryRows>(std::move(access), accessColumns));
+  for (GridView* grid : {grdOTParams_, grdOTAccess_}) {
+    grid->table()->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->table()->installEventFilter(this);
+  }
   lastGrid_ = grdOTParams_;
-  paramSearch_ = new GridSearchBar(grdOTParams_, "Parameters");
-  accessSearch_ = new GridSearchBar(grdOTAccess_, "Access Codes");
-  grdOTParams_->installEventFilter(this);
-  grdOTAccess_->installEventFilter(this);
+  paramSearch_ = new GridSearchBar(grdOTParams_->table(), "Parameters");
+  accessSearch_ = new GridSearchBar(grdOTAccess_->table(), "Access Codes");
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
@@ -121,10 +94,10 @@ TfrmQRV950::TfrmQRV950(const Session& s, QWidget* parent) : QDialog(parent) {
   utilities->setAccessibleName("Utilities");
   auto* utilitiesLayout = new QVBoxLayout(utilities);
   auto* search = commandButton("btnSearch", "Search", "Ctrl+S");
+  utilitiesLayout->addWidget(search);
   // The buttons leave the focus where it is, so that Search acts on the grid being read.
   close->setFocusPolicy(Qt::NoFocus);
   search->setFocusPolicy(Qt::NoFocus);
-  utilitiesLayout->addWidget(search);
   navigation->addWidget(options);
   navigation->addWidget(utilities);
   navigation->addStretch();
@@ -134,8 +107,8 @@ TfrmQRV950::TfrmQRV950(const Session& s, QWidget* parent) : QDialog(parent) {
 
   auto* panels = new QSplitter(Qt::Vertical);
   panels->setChildrenCollapsible(false);
-  panels->addWidget(gridPanel("Parameters", paramSearch_, grdOTParams_));
-  panels->addWidget(gridPanel("Access Codes", accessSearch_, grdOTAccess_));
+  panels->addWidget(gridPanel(paramSearch_, grdOTParams_));
+  panels->addWidget(gridPanel(accessSearch_, grdOTAccess_));
   panels->setStretchFactor(0, 3);
   panels->setStretchFactor(1, 2);
   layout->addWidget(panels, 1);
@@ -150,7 +123,7 @@ TfrmQRV950::TfrmQRV950(const Session& s, QWidget* parent) : QDialog(parent) {
   addAction(searchKey);
 
   resize(900, 640);
-  grdOTParams_->setFocus();
+  grdOTParams_->table()->setFocus();
 }
 
 void TfrmQRV950::closeCommand() {
@@ -161,9 +134,9 @@ void TfrmQRV950::closeCommand() {
 
 void TfrmQRV950::searchCommand() {
   QWidget* focus = focusWidget();
-  QTableView* grid = lastGrid_;
-  if (focus == grdOTParams_ || paramSearch_->isAncestorOf(focus)) grid = grdOTParams_;
-  if (focus == grdOTAccess_ || accessSearch_->isAncestorOf(focus)) grid = grdOTAccess_;
+  GridView* grid = lastGrid_;
+  if (focus && (grdOTParams_->isAncestorOf(focus) || paramSearch_->isAncestorOf(focus))) grid = grdOTParams_;
+  if (focus && (grdOTAccess_->isAncestorOf(focus) || accessSearch_->isAncestorOf(focus))) grid = grdOTAccess_;
   GridSearchBar* bar = grid == grdOTParams_ ? paramSearch_ : accessSearch_;
   if (bar->isOpen())
     bar->close();
@@ -173,8 +146,8 @@ void TfrmQRV950::searchCommand() {
 
 bool TfrmQRV950::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    if (watched == grdOTParams_) lastGrid_ = grdOTParams_;
-    if (watched == grdOTAccess_) lastGrid_ = grdOTAccess_;
+    if (watched == grdOTParams_->table()) lastGrid_ = grdOTParams_;
+    if (watched == grdOTAccess_->table()) lastGrid_ = grdOTAccess_;
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -153,7 +153,7 @@ void SystemInformationWindow::changePassword() {
 }
 
 void SystemInformationWindow::viewParameters() {
-  TfrmQRV950 viewer(ctx_.session, this);
+  TfrmQRV950 viewer(ctx_, this);
   viewer.exec();
 }
 

@@ -51,6 +51,7 @@ class MainWindowTest : public ::testing::Test {
       return child;
     });
     window.setClosePause([this](int ms) { log.push_back("pause " + std::to_string(ms)); });
+    window.skipStartUp();
     window.show();
     QApplication::setActiveWindow(&window);
   }
