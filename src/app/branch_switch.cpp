@@ -1,6 +1,7 @@
 #include "app/branch_switch.h"
 
 #include "app/signin.h"
+#include "data/modules.h"
 #include "common/lookups.h"
 #include "common/messages.h"
 #include "data/sql_builder.h"

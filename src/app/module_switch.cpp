@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/modules.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "data/sql_builder.h"

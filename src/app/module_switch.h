@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "platform/desktop.h"
 
 namespace qrv {

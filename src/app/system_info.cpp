@@ -1,5 +1,6 @@
 #include "app/system_info.h"
 
+#include "data/modules.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "platform/text.h"

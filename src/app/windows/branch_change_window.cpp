@@ -14,6 +14,7 @@
 #include "app/windows/form_fields.h"
 #include "app/windows/look.h"
 #include "app/windows/shared_branches_window.h"
+#include "data/modules.h"
 #include "common/helpers.h"
 #include "common/lookups.h"
 #include "common/windows/status_bar_widget.h"

@@ -28,6 +28,7 @@
 #include "common/windows/status_bar_widget.h"
 #include "common/windows/working_window.h"
 #include "data/catalog.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "security/parameters.h"
@@ -133,6 +134,7 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
   layout->addWidget(headOfficeBar_);
 
   companyBar_ = new StatusBarWidget(ctx_, "CompanyStatusBar", {"Company", "", "", "Branch", "", ""}, 2);
+  companyBar_->setToolTip("Press [Alt-F12] to Switch between Company and/or Branch");
   companyBar_->installEventFilter(this);
   for (int i = 0; i < companyBar_->panelCount(); ++i) companyBar_->panel(i)->installEventFilter(this);
   layout->addWidget(companyBar_);

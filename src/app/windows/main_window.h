@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
 #include "app/module_switch.h"
+#include "session/context.h"
 #include "app/signin.h"
 #include "app/windows/signin_window.h"
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "app/module_switch.h"
 
 class QTableWidget;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QTableView;
 

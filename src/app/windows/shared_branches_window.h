@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QLineEdit;
 

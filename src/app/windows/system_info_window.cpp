@@ -15,15 +15,10 @@
 #include "app/windows/form_fields.h"
 #include "app/windows/look.h"
 #include "app/windows/parameter_viewer_window.h"
-#include "common/messages.h"
+#include "data/modules.h"
 #include "common/windows/status_bar_widget.h"
-
-// The password change window comes with the security windows; until they are part of the
-// program, F9 says that the change is not available here.
-#if __has_include("security/windows/password_windows.h")
 #include "security/windows/password_windows.h"
-#define QRV_HAS_PASSWORD_WINDOWS 1
-#endif
+
 
 namespace qrv {
 namespace {
@@ -144,13 +139,7 @@ void SystemInformationWindow::upgradeLocalDatabase() {
   if (ran) accept();
 }
 
-void SystemInformationWindow::changePassword() {
-#ifdef QRV_HAS_PASSWORD_WINDOWS
-  showPasswordChange(ctx_, ctx_.session.gUserCode, this);
-#else
-  sfg_MessageDlg(ctx_, "The password change is not available in this version of the program.", 0);
-#endif
-}
+void SystemInformationWindow::changePassword() { showPasswordChange(ctx_, ctx_.session.gUserCode, this); }
 
 void SystemInformationWindow::viewParameters() {
   TfrmQRV950 viewer(ctx_, this);

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QCheckBox;
 class QLineEdit;

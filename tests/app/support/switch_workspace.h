@@ -42,6 +42,11 @@ class SwitchWorkspace : public AppFixture {
     common("CREATE TABLE vcModules ([Suite] nvarchar(10), [ModCode] nvarchar(10), [ModName] nvarchar(50), "
            "[EXEName] nvarchar(50), [Swop] nvarchar(1))");
 
+    main("CREATE TABLE SysUser ([RecID] int IDENTITY(1, 1) NOT NULL, [UserCode] nvarchar(10), "
+         "[UserPswd] nvarchar(50), [UserName] nvarchar(50), [Supervisor] nvarchar(1), [UserGroup] nvarchar(10), "
+         "[PswdDate] nvarchar(10))");
+    main("INSERT INTO SysUser ([UserCode], [UserPswd], [UserName], [Supervisor], [UserGroup], [PswdDate]) "
+         "VALUES ('USR01', 'PW1', 'User One', 'N', 'STAFF', '2025/12/01')");
     main("CREATE TABLE SysUserComp ([UserCode] nvarchar(10), [CO] nvarchar(10), [Branch] nvarchar(10), "
          "[ModCode] nvarchar(3))");
     main("CREATE TABLE SysCompany ([CO] nvarchar(10), [COName] nvarchar(50))");

@@ -107,8 +107,7 @@ TEST_F(SystemInfoWindowTest, Alt5OpensTheViewerAndF9ThePasswordChange) {
     }
   });
   QTest::keyClick(&window, Qt::Key_F9);
-  // Either the password change window or, without it in this build, one message saying so.
-  EXPECT_TRUE(!password.isEmpty() || w.dialogs().callsOf("message").size() == 1u);
+  EXPECT_EQ(password, "Password Change");
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
 }
