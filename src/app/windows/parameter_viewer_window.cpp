@@ -94,10 +94,15 @@ TfrmQRV950::TfrmQRV950(AppContext& ctx, QWidget* parent) : QDialog(parent) {
   utilities->setAccessibleName("Utilities");
   auto* utilitiesLayout = new QVBoxLayout(utilities);
   auto* search = commandButton("btnSearch", "Search", "Ctrl+S");
-  utilitiesLayout->addWidget(search);
-  // The buttons leave the focus where it is, so that Search acts on the grid being read.
-  close->setFocusPolicy(Qt::NoFocus);
-  search->setFocusPolicy(Qt::NoFocus);
+  auto* exportGrid = commandButton("btnExport", "Export", "Ctrl+E");
+  auto* printGrid = commandButton("btnPrint", "Print", "Ctrl+P");
+  exportGrid->setToolTip("Export Grid to Excel  [Ctrl+E]");
+  printGrid->setToolTip("Print Screen/Grid  [Ctrl+P]");
+  // The buttons leave the focus where it is, so that they act on the grid being read.
+  for (QPushButton* b : {close, search, exportGrid, printGrid}) b->setFocusPolicy(Qt::NoFocus);
+  for (QPushButton* b : {search, exportGrid, printGrid}) utilitiesLayout->addWidget(b);
+  connect(exportGrid, &QPushButton::clicked, this, [this] { exportCommand(); });
+  connect(printGrid, &QPushButton::clicked, this, [this] { printCommand(); });
   navigation->addWidget(options);
   navigation->addWidget(utilities);
   navigation->addStretch();
@@ -117,10 +122,14 @@ TfrmQRV950::TfrmQRV950(AppContext& ctx, QWidget* parent) : QDialog(parent) {
   closeKey->setShortcut(QKeySequence(Qt::Key_F10));
   connect(closeKey, &QAction::triggered, this, [this] { closeCommand(); });
   addAction(closeKey);
-  auto* searchKey = new QAction(this);
-  searchKey->setShortcut(QKeySequence("Ctrl+S"));
-  connect(searchKey, &QAction::triggered, this, [this] { searchCommand(); });
-  addAction(searchKey);
+  const std::pair<const char*, void (TfrmQRV950::*)()> keys[] = {
+      {"Ctrl+S", &TfrmQRV950::searchCommand}, {"Ctrl+E", &TfrmQRV950::exportCommand}, {"Ctrl+P", &TfrmQRV950::printCommand}};
+  for (const auto& [key, command] : keys) {
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(key));
+    connect(action, &QAction::triggered, this, [this, command = command] { (this->*command)(); });
+    addAction(action);
+  }
 
   resize(900, 640);
   grdOTParams_->table()->setFocus();
@@ -132,12 +141,18 @@ void TfrmQRV950::closeCommand() {
   reject();
 }
 
-void TfrmQRV950::searchCommand() {
+GridView* TfrmQRV950::focusedGrid() const {
   QWidget* focus = focusWidget();
-  GridView* grid = lastGrid_;
-  if (focus && (grdOTParams_->isAncestorOf(focus) || paramSearch_->isAncestorOf(focus))) grid = grdOTParams_;
-  if (focus && (grdOTAccess_->isAncestorOf(focus) || accessSearch_->isAncestorOf(focus))) grid = grdOTAccess_;
-  GridSearchBar* bar = grid == grdOTParams_ ? paramSearch_ : accessSearch_;
+  if (focus && (grdOTParams_->isAncestorOf(focus) || paramSearch_->isAncestorOf(focus))) return grdOTParams_;
+  if (focus && (grdOTAccess_->isAncestorOf(focus) || accessSearch_->isAncestorOf(focus))) return grdOTAccess_;
+  return lastGrid_;
+}
+
+void TfrmQRV950::exportCommand() { focusedGrid()->exportGrid(); }
+void TfrmQRV950::printCommand() { focusedGrid()->printGrid(); }
+
+void TfrmQRV950::searchCommand() {
+  GridSearchBar* bar = focusedGrid() == grdOTParams_ ? paramSearch_ : accessSearch_;
   if (bar->isOpen())
     bar->close();
   else

@@ -27,6 +27,12 @@ class TfrmQRV950 : public QDialog {
   void closeCommand();
   // "Search" (Ctrl+S): opens the focused grid's search bar, or closes it when open.
   void searchCommand();
+  // "Export" (Ctrl+E) and "Print" (Ctrl+P): the focused grid to .xlsx or CSV, or to the printer
+  // or a PDF. The main window's toolbar cannot reach this modal window, so it has its own.
+  void exportCommand();
+  void printCommand();
+  // The grid that has, or last had, the focus.
+  GridView* focusedGrid() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,17 +3,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "app/windows/grid_search_bar.h"
 #include "app/windows/parameter_viewer_window.h"
 #include "common/windows/grid_model.h"
 #include "common/windows/grid_view.h"
 #include "support/app_fixture.h"
+#include "support/sheet_files.h"
 
 namespace qrv {
 namespace {
@@ -190,6 +193,29 @@ TEST_F(ParameterViewerTest, TheKeysReachTheCommands) {
   EXPECT_TRUE(viewer->isVisible());
   QTest::keyClick(viewer->parameterGrid()->table(), Qt::Key_F10);
   EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(ParameterViewerTest, ExportWritesTheFocusedGridAsShown) {
+  viewer->accessGrid()->table()->setFocus();
+  QApplication::processEvents();
+  const std::string path = f.dir().path().string() + "/access.xlsx";
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    title = dialog->windowTitle();
+    dialog->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::keyClick(viewer->accessGrid()->table(), Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(title, "Export Grid to Excel");
+  const nlohmann::json sheet = test::readXlsx(path);
+  ASSERT_FALSE(sheet.is_null());
+  const nlohmann::json expected = nlohmann::json::parse(R"([
+      [{"s": "Mod"}, {"s": "No."}, {"s": "Value"}, {"s": "Name"}],
+      [{"s": "DEB"}, {"n": 44}, {"s": "Y"}, {"s": "Debtors - Maintain contacts"}],
+      [{"s": "TSH"}, {"n": 1}, {"s": "N"}, {"s": "Time Sheets"}]])");
+  EXPECT_EQ(sheet["rows"], expected) << sheet.dump();
 }
 
 }  // namespace
