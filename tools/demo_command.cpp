@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 const char* const kCO = "QRV";
 const char* const kBranch = "HQ";
+const char* const kSecondBranch = "JHB";
 const char* const kUser = "DEMO";
 const char* const kPassword = "DEMO";  // the sign-in windows take typed text in upper case
 const char* const kGroup = "ADMIN";
@@ -157,6 +158,14 @@ void fillMain(AppContext& ctx, DataModule& main) {
                 "S", "Y", "1"}));
   b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
         values({kCO, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch}));
+  // A second branch the demo user may switch to (and back from: its category allows the change).
+  b.add("SYSBranch",
+        "[CO], [Branch], [BRName], [ShortName], [BRBusAddress1], [BRTel], [BREmail], [TradingBranch], [BranchCategory], "
+        "[BranchType], [Online], [DisplaySeq]",
+        values({kCO, kSecondBranch, "Johannesburg Branch", "Johannesburg", "5 Commissioner Street", "011 555 0200",
+                "jhb@demo.example", "Y", "T", "S", "Y", "2"}));
+  b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
+        values({kCO, kSecondBranch, kSecondBranch, kBranch, kBranch, kBranch, kSecondBranch, kBranch}));
   // Monthly periods, open and active, from January last year to December four years ahead.
   int ap = 0;
   for (int year = now.year - 1; year <= now.year + 4; ++year)
@@ -175,6 +184,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
         values({kUser, kPassword, "Demo User", "A", kCO, today, kBranch, "999", kGroup, "Y", "", "Y", "Y", "N",
                 "demo@demo.example", "0825550100", "1"}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
+  b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
   for (int no : {1, 2})
     b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
           values({kCO, kGroup, "TSH", std::to_string(no), "", "Y"}));
