@@ -9,6 +9,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libxlsxwriter-dev python3-openpyxl poppler-utils
   libx11-dev xvfb xauth x11-utils
 )
 
