@@ -10,7 +10,9 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxlsxwriter-dev python3-openpyxl poppler-utils
-  libx11-dev xvfb xauth x11-utils
+  libx11-dev xvfb xauth x11-utils x11vnc
+  # desktop tests: the accessibility bus and a session bus, keys and screenshots
+  at-spi2-core python3-pyatspi dbus xdotool imagemagick
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "commands.h"
 #include "common/helpers.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "schema/register_settings.h"

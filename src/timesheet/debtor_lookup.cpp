@@ -1,6 +1,7 @@
 #include "timesheet/debtor_lookup.h"
 
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "timesheet/time_sheet.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/status_slots.h"
 #include "timesheet/time_sheet.h"
 

@@ -1,11 +1,12 @@
 #include "timesheet/time_sheet.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "common/grid_columns.h"
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 
 namespace qrv {
@@ -94,12 +95,6 @@ std::pair<std::string, std::string> listCodesOfHours(double hours) {
   return {text.substr(0, 2), text.size() >= 5 ? text.substr(3, 2) : std::string()};
 }
 
-std::string decimalHoursText(double hours) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, hours);
-  return ec == std::errc() ? std::string(text, end) : std::string("0");
-}
-
 void takeRowIntoState(const TimeSheetRow& row, TaskState& st) {
   st.sRecID = row.RecID;
   st.sDateLogged = row.DateLogged;
@@ -181,7 +176,7 @@ std::string taskInsertStatement(AppContext& ctx, const TaskForm& f, const TaskSt
   for (const std::string& value :
        {s.gCO, s.gStkBranch, f.notes, st.sDateLogged, st.sTimeLogged, f.account, f.name, f.contact, f.contactPhone,
         st.sTechCode, st.sBillCode, st.sCategory, f.dateStarted, std::string(), st.sDateComplete, st.sTimeComplete,
-        std::to_string(f.jobNo), st.sTaskTime, decimalHoursText(st.sHours), st.sLOB, st.sJobType,
+        std::to_string(f.jobNo), st.sTaskTime, shortestNumberText(st.sHours), st.sLOB, st.sJobType,
         std::to_string(f.ticketNo), std::to_string(f.mondayTaskID), st.sProjCode})
     sql += q(value) + ",";
   sql += sfg_AddDTO(ctx);
@@ -207,7 +202,7 @@ std::string taskUpdateStatement(AppContext& ctx, const TaskForm& f, const TaskSt
       {" [TimeComplete] = ", st.sTimeComplete},
       {" [Notes] = ", f.notes},
       {" [TotalHours] = ", st.sTaskTime},
-      {" [Hours] = ", decimalHoursText(st.sHours)},
+      {" [Hours] = ", shortestNumberText(st.sHours)},
       {" [TicketNo] = ", std::to_string(f.ticketNo)},
       {" [MondayTaskID] = ", std::to_string(f.mondayTaskID)},
       {" [LOB] = ", st.sLOB},

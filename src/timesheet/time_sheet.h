@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "platform/sql/connection.h"
 
 namespace qrv {
@@ -78,9 +78,6 @@ double taskHoursFromLists(const std::string& hoursEntry, const std::string& minu
 // The list codes ("02", "45") that show decimal hours again: the truncated seconds as HH:MM:SS,
 // its first two characters and characters 4 and 5.
 std::pair<std::string, std::string> listCodesOfHours(double hours);
-
-// Shortest decimal text of a number with a full stop ("1.5", "0.25", "24.75").
-std::string decimalHoursText(double hours);
 
 // Takes a loaded row into the state (Update_Task, step 1 and the hours conversion of step 3).
 void takeRowIntoState(const TimeSheetRow& row, TaskState& state);

@@ -50,13 +50,6 @@ TEST(TaskHours, LoadedHoursThatAreNoQuarterHourGiveMinutesNoListHas) {
   EXPECT_EQ(listCodesOfHours(0), (std::pair<std::string, std::string>{"00", "00"}));
 }
 
-TEST(TaskHours, DecimalTextIsShortestWithAFullStop) {
-  EXPECT_EQ(decimalHoursText(1.5), "1.5");
-  EXPECT_EQ(decimalHoursText(0.25), "0.25");
-  EXPECT_EQ(decimalHoursText(24.75), "24.75");
-  EXPECT_EQ(decimalHoursText(8), "8");
-}
-
 TEST(TaskWeek, MondayToSunday) {
   EXPECT_EQ(weekOfDate("2025/12/10"), (std::pair<std::string, std::string>{"2025/12/08", "2025/12/14"}));
   EXPECT_EQ(weekOfDate("2025/12/08"), (std::pair<std::string, std::string>{"2025/12/08", "2025/12/14"}));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/grid_columns.h"
 #include "common/grid_layout.h"
 #include "common/grid_rows.h"

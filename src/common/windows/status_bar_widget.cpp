@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 namespace {
@@ -30,7 +30,8 @@ QColor toColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 StatusPanel::StatusPanel(StatusBarWidget* bar, int index, const QString& ownText)
     : QLabel(ownText), bar_(bar), index_(index), ownText_(ownText) {
   setObjectName(QString("panel%1").arg(index));
-  setAccessibleName(QString("Status Panel %1").arg(index));
+  // No accessible name of its own: a panel's name is the text it shows, which is what a screen
+  // reader should read.
   setMinimumHeight(20);
   setContentsMargins(4, 0, 4, 0);
 }

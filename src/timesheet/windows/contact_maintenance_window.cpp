@@ -15,6 +15,7 @@
 #include "common/lookups.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "security/access.h"

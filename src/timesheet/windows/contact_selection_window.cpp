@@ -11,6 +11,7 @@
 #include "app/windows/look.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/contact_maintenance_window.h"
 #include "common/windows/grid_view.h"

@@ -13,6 +13,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "common/windows/grid_view.h"

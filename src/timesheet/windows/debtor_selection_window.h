@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QLabel;
 class QLineEdit;

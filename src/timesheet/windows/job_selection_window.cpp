@@ -8,6 +8,7 @@
 #include "app/windows/look.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "common/windows/grid_view.h"
 #include "timesheet/windows/grid_values.h"

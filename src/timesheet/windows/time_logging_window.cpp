@@ -24,6 +24,7 @@
 #include "common/lookups.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "timesheet/debtor_lookup.h"

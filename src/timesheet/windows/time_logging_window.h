@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/windows/grid_host.h"
 #include "common/windows/working_window.h"
 #include "timesheet/task_checks.h"
