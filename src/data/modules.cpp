@@ -97,9 +97,9 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TcfgData::cfg_ExecSQL(int buffer) {
-  std::string failure;
-  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure);
+bool TcfgData::cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_,
+                   secrets);
 }
 
 }  // namespace qrv
