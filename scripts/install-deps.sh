@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev xvfb xauth x11-utils
+  libfprint-2-dev libglib2.0-dev
 )
 
 missing=()
