@@ -12,9 +12,40 @@ bool claimsLibfprintFormat(std::string_view bytes) {
   return bytes.size() >= 3 && bytes[0] == 'F' && bytes[1] == 'P' && bytes[2] >= '0' && bytes[2] <= '9';
 }
 
+// The layout of a serialised print after its "FP3" header, and the shapes of its last member for
+// the two kinds of print (the library's FpiPrintType values 1 and 2).
+constexpr const char* kPrintLayout = "(issbymsmsia{sv}v)";
+constexpr gint32 kRawPrint = 1;
+constexpr gint32 kMinutiaePrint = 2;
+
+// fp_print_deserialize trusts the shape of the data it is given: on a damaged print it aborts the
+// process instead of failing. So a stored template is checked here first, the way the library
+// reads it, and only a print of the right shape reaches it.
+bool wellFormedPrint(std::string_view bytes) {
+  if (bytes.size() <= 3 || bytes.substr(0, 3) != "FP3") return false;
+  GBytes* data = g_bytes_new(bytes.data() + 3, bytes.size() - 3);
+  GVariant* raw = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(kPrintLayout), data, FALSE));
+  g_bytes_unref(data);
+  GVariant* value = g_variant_get_normal_form(raw);
+  g_variant_unref(raw);
+  gint32 type = 0;
+  g_variant_get_child(value, 0, "i", &type);
+  GVariant* wrapped = g_variant_get_child_value(value, 9);
+  GVariant* printData = g_variant_get_variant(wrapped);
+  bool ok = false;
+  if (type == kRawPrint)
+    ok = g_variant_is_of_type(printData, G_VARIANT_TYPE_VARIANT);
+  else if (type == kMinutiaePrint)
+    ok = g_variant_is_of_type(printData, G_VARIANT_TYPE("(a(aiaiai))"));
+  g_variant_unref(printData);
+  g_variant_unref(wrapped);
+  g_variant_unref(value);
+  return ok;
+}
+
 // A print read from stored bytes; nullptr when they are no libfprint print.
 FpPrint* deserialise(std::string_view bytes) {
-  if (bytes.empty()) return nullptr;
+  if (!wellFormedPrint(bytes)) return nullptr;
   GError* error = nullptr;
   FpPrint* print =
       fp_print_deserialize(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
@@ -53,6 +84,7 @@ struct LibfprintReader::State {
   GPtrArray* gallery = nullptr;         // FpPrint*, compared while capturing
   std::string deviceId;
   bool open = false;
+  bool removed = false;           // unplugged: reported once, closed all the same
   bool capturing = false;         // fingers are wanted
   bool operationRunning = false;  // an open or a capture is in the library's hands
   bool closeWanted = false;
@@ -97,12 +129,16 @@ void renewCancellable(LibfprintReader::State& s) {
 void closeDevice(const StatePtr& s);
 void startCapture(const StatePtr& s);
 
+void reportRemoved(LibfprintReader::State& s) {
+  s.capturing = false;
+  if (s.removed) return;
+  s.removed = true;
+  s.push(Event::Kind::Failed, "The fingerprint reader was unplugged");
+}
+
 void onRemoved(FpDevice*, gpointer data) {
   auto* s = static_cast<LibfprintReader::State*>(data);
-  if (!s->open) return;
-  s->open = false;
-  s->capturing = false;
-  s->push(Event::Kind::Failed, "The fingerprint reader was unplugged");
+  if (s->open) reportRemoved(*s);
 }
 
 // What a finished capture leaves: the next capture, the close that waited for it, or nothing.
@@ -153,8 +189,7 @@ void reportCaptureError(LibfprintReader::State& s, GError* error) {
   }
   s.capturing = false;
   if (g_error_matches(error, FP_DEVICE_ERROR, FP_DEVICE_ERROR_REMOVED)) {
-    if (s.open) s.push(Event::Kind::Failed, "The fingerprint reader was unplugged");
-    s.open = false;
+    reportRemoved(s);
     return;
   }
   s.push(Event::Kind::Failed, std::string("The fingerprint reader failed: ") + error->message);
@@ -190,7 +225,7 @@ void onVerified(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void startCapture(const StatePtr& s) {
-  if (!s->open || s->operationRunning || !s->capturing || s->closeWanted) return;
+  if (!s->open || s->removed || s->operationRunning || !s->capturing || s->closeWanted) return;
   renewCancellable(*s);
   const FpDeviceFeature features = fp_device_get_features(s->device);
   if (features & FP_DEVICE_FEATURE_IDENTIFY) {
@@ -277,7 +312,9 @@ void LibfprintReader::stop() {
   closeDevice(state_);
 }
 
-std::string LibfprintReader::serialNumber() const { return state_->open ? state_->deviceId : std::string(); }
+std::string LibfprintReader::serialNumber() const {
+  return state_->open && !state_->removed ? state_->deviceId : std::string();
+}
 
 int LibfprintReader::lastQuality() const { return state_->lastQuality; }
 

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first line of every simulated template.
-constexpr std::string_view kTemplateMagic = "QRVSIMFP1\n";
+// The start of every simulated template; the finger's name follows.
+constexpr std::string_view kTemplateMagic = "QRVSIMFP1:";
 constexpr size_t kLongestFinger = 100;
 
 bool validFinger(std::string_view finger) {
