@@ -85,7 +85,7 @@ Image pictureOf(const std::string& finger) {
       const double ex = (x - 60.0) / 58.0, ey = (y - 75.0) / 72.0;
       unsigned char v = 255;
       if (ex * ex + ey * ey <= 1.0) {
-        const double ridge = std::sin(std::sqrt(dx * dx + dy * dy) * 6.2831853 / spacing + std::atan2(dy, dx) * 0.5);
+        const double ridge = std::sin(std::sqrt(dx * dx + dy * dy) * 6.2831853 / spacing + 1.2 * std::sin(dx / 17.0));
         v = static_cast<unsigned char>(ridge > 0.1 ? 60 : 225);
       }
       image.pixels[static_cast<size_t>(y * image.width + x)] = v;
