@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev xvfb xauth x11-utils
   libfprint-2-dev libglib2.0-dev
+  dbus at-spi2-core python3-pyatspi imagemagick
 )
 
 missing=()

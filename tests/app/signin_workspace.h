@@ -5,6 +5,8 @@
 // closed: the sign-in opens it.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -17,18 +19,26 @@ namespace qrv::test {
 inline constexpr const char* kEntry = "Test Company";
 
 // Empty common and main databases with the catalogue's tables and columns (no indexes: the upgrade
-// run's other steps add nothing these tests read), made once per test program and copied for
-// every workspace.
-inline const TempDir& catalogueDatabases() {
-  static const TempDir dir;
-  static const bool made = [] {
+// run's other steps add nothing these tests read). Making them takes seconds, so they are made once
+// per build of the test program, kept in the build folder and copied for every workspace; every
+// test of the program runs in a process of its own.
+inline std::filesystem::path catalogueDatabases() {
+  namespace fs = std::filesystem;
+  static const fs::path folder = [] {
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    const std::string prefix = exe.filename().string() + "-";
+    const fs::path cache = fs::path(QRV_TEST_CACHE_DIR) /
+                           (prefix + std::to_string(fs::last_write_time(exe).time_since_epoch().count()));
+    if (fs::exists(cache / "main.db")) return cache;
+    const fs::path building = cache.string() + ".part" + std::to_string(::getpid());
+    fs::create_directories(building);
     AppFixture f;
-    f.session().gLocDBName = dir.file("common.db");
+    f.session().gLocDBName = (building / "common.db").string();
     f.connectTill();
     schema::SchemaEngine common(f.ctx());
     schema::upgradeDatabase(common, schema::DatabaseKind::Common);
     f.ctx().tData.CloseDB_TIL();
-    f.session().gLocDBName = dir.file("main.db");
+    f.session().gLocDBName = (building / "main.db").string();
     f.connectTill();
     schema::SchemaEngine main(f.ctx());
     for (const schema::Catalogue* c : {&schema::suiteCatalogue(), &schema::programCatalogue()}) {
@@ -36,17 +46,25 @@ inline const TempDir& catalogueDatabases() {
       schema::applyColumnSteps(main, *c);
     }
     f.ctx().tData.CloseDB_TIL();
-    return true;
+    // Another process may have finished first: its copy is as good.
+    std::error_code ec;
+    fs::rename(building, cache, ec);
+    if (ec) fs::remove_all(building, ec);
+    // Copies of earlier builds of this program are of no more use.
+    for (const auto& entry : fs::directory_iterator(QRV_TEST_CACHE_DIR, ec))
+      if (entry.path() != cache && entry.path().filename().string().rfind(prefix, 0) == 0 &&
+          entry.path().filename().string().find(".part") == std::string::npos)
+        fs::remove_all(entry.path(), ec);
+    return cache;
   }();
-  (void)made;
-  return dir;
+  return folder;
 }
 
 class SignInWorkspace : public AppFixture {
  public:
   SignInWorkspace() {
     for (const char* file : {"common.db", "main.db"})
-      std::filesystem::copy_file(catalogueDatabases().path() / file, dir().path() / file);
+      std::filesystem::copy_file(catalogueDatabases() / file, dir().path() / file);
     connectCommon();
     common("INSERT INTO vcSettings ([Suite], [DisplaySeq], [DisplayName], [SvrCatCode], [DBConnector], [DBHost], "
            "[DBDBase], [DBUser], [DBPswd], [DBOnAzure], [DefCO], [DefBranch], [DefHQBranch]) VALUES (" +

@@ -6,7 +6,7 @@ TfrmCMN999C::TfrmCMN999C(AppContext& ctx, SysLogIn& login, fingerprint::Reader& 
                          TfrmCMN999::ForcedChange forcedChange, QWidget* parent)
     : FingerprintLoginWindow(ctx, login, reader, std::move(forcedChange), FingerprintMake::DigitalPersona, "CMN999C",
                              parent) {
-  setFixedSize(520, 250);
+  setFixedSize(540, 270);
 }
 
 void TfrmCMN999C::readerStarted() { setReaderNote("The fingerprint reader is ready."); }

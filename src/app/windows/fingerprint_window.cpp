@@ -243,7 +243,10 @@ void FingerprintLoginWindow::showStatus(const std::string& kind, const std::stri
     statusBar_->display(kind, text, 1);
 }
 
-void FingerprintLoginWindow::setReaderNote(const QString& text) { lblReader_->setText(text); }
+void FingerprintLoginWindow::setReaderNote(const QString& text) {
+  lblReader_->setText(text);
+  lblReader_->setAccessibleName(text.isEmpty() ? "Reader Status" : QString(text).replace('\n', ' '));
+}
 
 void FingerprintLoginWindow::showImage(const fingerprint::Image& image) {
   if (image.width <= 0 || image.height <= 0 ||

@@ -29,7 +29,9 @@ TfrmCMN999D::TfrmCMN999D(AppContext& ctx, SysLogIn& login, fingerprint::Reader& 
 }
 
 void TfrmCMN999D::readerStarted() {
-  lblSerial_->setText(QString::fromStdString("Device Serial No: " + reader_.serialNumber()));
+  const QString serial = QString::fromStdString("Device Serial No: " + reader_.serialNumber());
+  lblSerial_->setText(serial);
+  lblSerial_->setAccessibleName(serial);
   showStatus("Msg", "Sensor connected");
   setReaderNote("The fingerprint reader is ready.");
   if (reader_.enrolling()) reader_.cancelEnroll();

@@ -294,7 +294,7 @@ void LibfprintReader::start() {
   s.context = fp_context_new();
   GPtrArray* devices = fp_context_get_devices(s.context);
   if (!devices || devices->len == 0) {
-    s.push(Event::Kind::StartFailed, "No fingerprint reader is connected to this computer");
+    s.push(Event::Kind::StartFailed, "No fingerprint reader is connected");
     return;
   }
   s.device = FP_DEVICE(g_object_ref(g_ptr_array_index(devices, 0)));

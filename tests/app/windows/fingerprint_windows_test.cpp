@@ -161,9 +161,9 @@ TEST_F(FingerprintWindows, ZktShowsTheFingerAndItsQuality) {
 }
 
 TEST_F(FingerprintWindows, ReaderThatFailsToStartLeavesOnlyCancel) {
-  SimulatedReader missing(failingToStart("No fingerprint reader is connected to this computer"));
+  SimulatedReader missing(failingToStart("No fingerprint reader is connected"));
   auto persona = open<TfrmCMN999C>(missing);
-  EXPECT_EQ(panel(*persona, 1), "No fingerprint reader is connected to this computer");
+  EXPECT_EQ(panel(*persona, 1), "No fingerprint reader is connected");
   EXPECT_TRUE(persona->readerNote()->text().contains("Cancel to log in with your password"));
   EXPECT_FALSE(missing.capturing());
   EXPECT_TRUE(persona->btnCancel()->isEnabled());
@@ -185,6 +185,10 @@ TEST_F(FingerprintWindows, UnpluggedReaderIsReportedAndCancelStillWorks) {
   zkt->pollReader();
   EXPECT_EQ(panel(*zkt, 1), "The fingerprint reader was unplugged");
   EXPECT_TRUE(zkt->readerNote()->text().startsWith("The fingerprint reader was unplugged"));
+  // Screen readers read what is shown.
+  EXPECT_EQ(zkt->statusBar()->panel(1)->accessibleName(), "The fingerprint reader was unplugged");
+  EXPECT_EQ(zkt->readerNote()->accessibleName(), "The fingerprint reader was unplugged. Cancel to log in with your password.");
+  EXPECT_EQ(zkt->statusBar()->panel(0)->accessibleName(), "CMN999D");
   EXPECT_TRUE(zkt->isVisible());
   zkt->btnCancel()->click();
   EXPECT_EQ(zkt->xReturn, "CANCEL");
@@ -361,7 +365,7 @@ TEST_F(FingerprintWindows, Pictures) {
   zkt->pollReader();
   save(*zkt, "CMN999D-no-match");
   zkt->btnCancelClick();
-  SimulatedReader missing(failingToStart("No fingerprint reader is connected to this computer"));
+  SimulatedReader missing(failingToStart("No fingerprint reader is connected"));
   auto failed = open<TfrmCMN999D>(missing);
   save(*failed, "CMN999D-no-reader");
   failed->btnCancelClick();

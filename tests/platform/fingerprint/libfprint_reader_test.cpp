@@ -209,7 +209,7 @@ TEST(LibfprintReaderWithoutDevice, StartFailsAndSaysSo) {
   if (events.empty() || events[0].kind == Kind::Started) GTEST_SKIP() << "a real fingerprint reader is attached";
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, Kind::StartFailed);
-  EXPECT_EQ(events[0].message, "No fingerprint reader is connected to this computer");
+  EXPECT_EQ(events[0].message, "No fingerprint reader is connected");
   reader.beginCapture({});  // harmless on a reader that never started
   EXPECT_TRUE(reader.poll().empty());
 }
