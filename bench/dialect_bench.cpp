@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "data/sql_builder.h"
 #include "platform/sql/connection.h"
 

@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "commands.h"
 #include "common/helpers.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/fingerprint/simulated_reader.h"
 #include "platform/ini.h"

@@ -5,6 +5,7 @@
 
 #include "admin_context.h"
 #include "commands.h"
+#include "data/modules.h"
 #include "schema/upgrade.h"
 #include "workspace.h"
 

@@ -4,8 +4,9 @@
 
 #include "app/signin.h"
 #include "app/signin_rules.h"
-#include "app/startup.h"
+#include "platform/machine_config.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -261,7 +262,7 @@ bool FingerprintSignIn::signInAfterCapture(const std::string& displayName, const
     return stop(s.gErrorMsg, hooks);
   }
 
-  if (trimText(password) == kDefaultPassword && !(hooks.forcedChange && hooks.forcedChange(userCode)))
+  if (trimText(password) == s.gDefaultPassword && !(hooks.forcedChange && hooks.forcedChange(userCode)))
     return stop("", hooks);
   if (sli_PasswordExpired(ctx_) && !(hooks.forcedChange && hooks.forcedChange(userCode))) return stop("", hooks);
   ctx_.dialogs.setCursor("RESET");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "platform/fingerprint/reader.h"
 #include "platform/fingerprint/reader_factory.h"
 

@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/lookups.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "messaging/sms_request.h"
 #include "messaging/sms_transport.h"
@@ -143,6 +144,7 @@ bool SysLogIn::sli_DBConnect() {
     s.gErrorMsg = std::string("SQL Error read table : vcSettings\r") + e.what();
     throw;
   }
+  if (onStep) onStep("Connecting to " + s.gDBDisplayName + " ...");
   return ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, s.gDBOnAzure);
 }
 
@@ -567,6 +569,7 @@ bool SysLogIn::sli_Process_Employee_Birthday_SMS() {
     throw;
   }
 
+  if (onStep && !due.empty()) onStep("Sending birthday messages ...");
   for (const Employee& e : due) {
     SmsRequest request;
     request.comms.transport = smsTransportOptions(ctx_.systemRoot);

@@ -3,15 +3,13 @@
 // a signed-in session.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv {
-
-// The password every new user gets. Typed at sign-in it forces a change; it is never accepted as a
-// new password.
-inline constexpr const char* kDefaultPassword = "WXN582";
 
 class SysLogIn {
  public:
@@ -42,6 +40,10 @@ class SysLogIn {
   void sli_LoadDefaultBank();
   bool sli_LoadCCYDetails();
   bool sli_Process_Employee_Birthday_SMS();
+
+  // Told what the sign-in waits for next (a connection, messages going out), so that a window can
+  // say so while it waits.
+  std::function<void(const std::string& what)> onStep;
 
   // Module values, kept between calls.
   std::string sli_UserCode, sli_UserPswd;

@@ -4,6 +4,7 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 

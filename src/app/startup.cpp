@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "common/identity.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
@@ -67,21 +68,6 @@ void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
   }
 }
 
-std::string machineConfigFile(const std::string& systemRoot) {
-  const fs::path root(systemRoot);
-  fs::path base;
-  if (fs::is_directory(root / "Program Files")) base = root / "Program Files";
-  if (fs::is_directory(root / "Program Files (x86)")) base = root / "Program Files (x86)";
-  if (base.empty()) return {};
-  fs::path folder = base / "Common Files" / "Microsoft Shared";
-  if (!fs::is_directory(folder)) return {};
-  folder /= "MSHelp16";
-  if (!fs::is_directory(folder)) return {};
-  fs::path file = folder / "MSHelp16.cnf";
-  if (!fs::is_regular_file(file)) return {};
-  return file.string();
-}
-
 bool sfg_ReadSysReg(AppContext& ctx) {
   const std::string path = machineConfigFile(ctx.systemRoot);
   if (path.empty()) return false;
@@ -107,6 +93,8 @@ bool sfg_ReadSysReg(AppContext& ctx) {
   s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
   s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
   s.gUtilityUserCode = ini.read("Security", "UtilityUser");
+  // The password that forces a change at sign-in; the suite's own unless the site names another.
+  s.gDefaultPassword = ini.read("Security", "DefaultPassword", "WXN582");
   s.gSessionKEY = trimText(s.gCO) + "-" + trimText(s.gBranch);
   if (trimText(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
   if (trimText(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "platform/machine_config.h"
+#include "session/context.h"
 
 namespace qrv {
 
@@ -21,10 +22,6 @@ std::string systemRootFromEnvironment();
 
 // Program identity, folders, machine identity, defaults and shared objects; creates missing folders.
 void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location);
-
-// The machine configuration file under the context's system root; empty when it or one of its
-// folders is missing.
-std::string machineConfigFile(const std::string& systemRoot);
 
 // Reads the machine configuration file into the session; false when the file or a folder is missing.
 bool sfg_ReadSysReg(AppContext& ctx);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 

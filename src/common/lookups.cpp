@@ -5,7 +5,8 @@
 
 #include "common/format_text.h"
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "data/modules.h"
+#include "platform/text_case.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

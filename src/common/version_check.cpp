@@ -4,7 +4,8 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
-#include "common/text_case.h"
+#include "data/modules.h"
+#include "platform/text_case.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

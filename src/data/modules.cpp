@@ -1,7 +1,6 @@
 #include "data/modules.h"
 
-#include "app/context.h"
-#include "common/messages.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -30,10 +29,10 @@ bool TgData::ConnectDB_QRV(const std::string& provider, const std::string& serve
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TgData::qrv_ExecSQL(int buffer) {
+bool TgData::qrv_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
   session_.gErrorMsg.clear();
   std::string failure;
-  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure))
+  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure, secrets))
     return true;
   dialogs_.errorBox("SQL Error\r" + failure);
   return false;
@@ -53,7 +52,7 @@ std::string TgData::QRV_GetSPID(AppContext& ctx) {
     auto rs = query("SELECT @@SPID AS SPID");
     return rs->next() ? rs->text("SPID") : std::string();
   } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
+    showSystemError(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
     throw;
   }
 }

@@ -30,7 +30,8 @@ class TgData : public DataModule {
   void CloseDB_QRV() { closeConnection(); }
   void Disconnect_QRV() { closeConnection(); }
   void Close_Query_QRV() {}
-  bool qrv_ExecSQL(int buffer);
+  // `secrets`: texts (a password being stored) masked in the error file and the error message.
+  bool qrv_ExecSQL(int buffer, const std::vector<std::string>& secrets = {});
   bool qrv_ExecSQL_NoTrans(int buffer);
   // The server process id of the main connection, as text. A failure is shown and rethrown.
   std::string QRV_GetSPID(AppContext& ctx);

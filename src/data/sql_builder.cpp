@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/helpers.h"
-#include "common/messages.h"
+#include "data/modules.h"
+#include "platform/text.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -48,7 +49,7 @@ std::string sfg_GetServerDate(AppContext& ctx) {
       result = stamp.substr(0, stamp.find(' '));
     }
   } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: XXXXX :-\r") + e.what(), kQueryUnit, "");
+    showSystemError(ctx, "999999", std::string("SQL Error on Table: XXXXX :-\r") + e.what(), kQueryUnit, "");
     throw;
   }
   return result;

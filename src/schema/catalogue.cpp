@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "platform/text_case.h"
 #include "schema/catalogue_files.h"
 
 namespace qrv::schema {

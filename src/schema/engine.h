@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv::schema {
 

@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "schema/engine.h"
 #include "schema/upgrade.h"

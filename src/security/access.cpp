@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 #include "common/format_text.h"
 #include "common/messages.h"
 

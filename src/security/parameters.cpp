@@ -3,10 +3,11 @@
 #include <array>
 #include <utility>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 #include "common/format_text.h"
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "platform/text_case.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

@@ -5,21 +5,19 @@
 2. DigitalPersona window (device code 01) with libfprint and no reader attached: the window says
    the reader is missing, Cancel leads to the password window, DEMO / DEMO signs in.
 
-Run under run_desktop_test.sh:
-    fingerprint_signin.py QRVTSH QRVADMIN OUTDIR
+Run by run_desktop_test.sh with a demo workspace made by `qrvadmin demo DIR --fingerprint 02`:
+    fingerprint_signin.py QRVTSH WORKSPACE OUTDIR
 Screenshots go to OUTDIR.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import pyatspi
 
-QRVTSH, QRVADMIN, OUT = sys.argv[1:4]
+QRVTSH, WORKSPACE, OUT = sys.argv[1:4]
 os.makedirs(OUT, exist_ok=True)
 
 
@@ -98,7 +96,9 @@ def set_config(workspace, **values):
 
 
 def start_program(workspace):
-    env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace)
+    env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1")
+    env = {k: v for k, v in env.items() if not k.startswith("FP_VIRTUAL")}  # no libfprint test reader
     program = subprocess.Popen([QRVTSH], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     app = wait_for("qrvTSH on the accessibility bus", lambda: application(program.pid))
     return program, app
@@ -122,74 +122,64 @@ def signed_in(app):
 
 
 def main():
-    base = tempfile.mkdtemp(prefix="qrv-fingerprint-")
-    workspace = os.path.join(base, "ws")
+    workspace = WORKSPACE
+    sample = os.path.join(workspace, "finger.sample")
+
+    # 1. ZKTeco window, simulated reader.
+    program, app = start_program(workspace)
     try:
-        made = subprocess.run([QRVADMIN, "demo", workspace, "--fingerprint", "02"], capture_output=True, text=True)
-        if made.returncode != 0:
-            fail("qrvadmin demo: " + made.stderr)
-        sample = os.path.join(workspace, "finger.sample")
+        window = wait_for("the fingerprint window", lambda: find(app, pyatspi.ROLE_DIALOG, "Fingerprint Log-In"))
+        for label in ("Fingerprint Log-In", "Place your Finger on the Device", "OR", "Cancel to Log-in Manually"):
+            if not find(window, pyatspi.ROLE_LABEL, label):
+                fail("no label " + label)
+        # A list's name is its current entry; the label names it through the labelled-by relation.
+        entries = find(window, pyatspi.ROLE_COMBO_BOX, "Quorvel Demo")
+        if not entries or "Select Company" not in labels_of(entries):
+            fail("no database list labelled Select Company showing Quorvel Demo")
+        wait_for("Sensor connected", lambda: status(window, r"^Sensor connected$"))
+        wait_for("the serial number", lambda: status(window, r"^Device Serial No: SIM-0001$"))
+        screenshot("fingerprint-CMN999D-ready")
 
-        # 1. ZKTeco window, simulated reader.
-        program, app = start_program(workspace)
-        try:
-            window = wait_for("the fingerprint window", lambda: find(app, pyatspi.ROLE_DIALOG, "Fingerprint Log-In"))
-            for label in ("Fingerprint Log-In", "Place your Finger on the Device", "OR", "Cancel to Log-in Manually"):
-                if not find(window, pyatspi.ROLE_LABEL, label):
-                    fail("no label " + label)
-            # A list's name is its current entry; the label names it through the labelled-by relation.
-            entries = find(window, pyatspi.ROLE_COMBO_BOX, "Quorvel Demo")
-            if not entries or "Select Company" not in labels_of(entries):
-                fail("no database list labelled Select Company showing Quorvel Demo")
-            wait_for("Sensor connected", lambda: status(window, r"^Sensor connected$"))
-            wait_for("the serial number", lambda: status(window, r"^Device Serial No: SIM-0001$"))
-            screenshot("desktop-CMN999D-ready")
+        with open(sample, "w") as f:
+            f.write("SOMEONE-ELSE\n")
+        wait_for("the refusal", lambda: status(window, r"^No biometric information found on Database$"))
+        screenshot("fingerprint-CMN999D-refused")
 
-            with open(sample, "w") as f:
-                f.write("SOMEONE-ELSE\n")
-            wait_for("the refusal", lambda: status(window, r"^No biometric information found on Database$"))
-            screenshot("desktop-CMN999D-refused")
-
-            with open(sample, "w") as f:
-                f.write("DEMO-RIGHT-INDEX\n")
-            wait_for("the main window signed in as DEMO", lambda: signed_in(app))
-            for text in (r"^Quorvel Demo Company$", r"^Database : db/main\.db$", r"^Head Office$"):
-                if not status(app, text):
-                    fail("the main window does not show " + text)
-            screenshot("desktop-fingerprint-signed-in")
-            if program.poll() is not None:
-                fail("qrvTSH ended")
-        finally:
-            stop_program(program)
-
-        # 2. DigitalPersona window, libfprint without a reader: Cancel leads to the password window.
-        set_config(workspace, BDDeviceCode="01", Reader="libfprint")
-        env_free = {k: v for k, v in os.environ.items() if not k.startswith("FP_VIRTUAL")}
-        os.environ.clear()
-        os.environ.update(env_free)
-        program, app = start_program(workspace)
-        try:
-            window = wait_for("the fingerprint window", lambda: find(app, pyatspi.ROLE_DIALOG, "Fingerprint Log-In"))
-            if find(window, pyatspi.ROLE_LABEL, "Fingerprint Log-In"):
-                fail("the DigitalPersona window carries the ZKTeco heading")
-            wait_for("the missing reader", lambda: status(window, r"^No fingerprint reader is connected$"))
-            screenshot("desktop-CMN999C-no-reader")
-            time.sleep(1)
-            if program.poll() is not None:
-                fail("qrvTSH ended by itself with a missing reader")
-            press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
-            user = wait_for("the password window", lambda: find(app, pyatspi.ROLE_TEXT, "User Code"))
-            user.queryEditableText().setTextContents("DEMO")
-            find(app, pyatspi.ROLE_PASSWORD_TEXT, "Password").queryEditableText().setTextContents("DEMO")
-            screenshot("desktop-password-after-cancel")
-            press(find(app, pyatspi.ROLE_PUSH_BUTTON, "OK"))
-            wait_for("the main window signed in as DEMO", lambda: signed_in(app))
-            screenshot("desktop-password-signed-in")
-        finally:
-            stop_program(program)
-        print("PASS: fingerprint sign-in, refusal, missing reader and Cancel to the password window")
+        with open(sample, "w") as f:
+            f.write("DEMO-RIGHT-INDEX\n")
+        wait_for("the main window signed in as DEMO", lambda: signed_in(app))
+        for text in (r"^Quorvel Demo Company$", r"^Database : db/main\.db$", r"^Head Office$"):
+            if not status(app, text):
+                fail("the main window does not show " + text)
+        screenshot("fingerprint-signed-in")
+        if program.poll() is not None:
+            fail("qrvTSH ended")
     finally:
-        shutil.rmtree(base, ignore_errors=True)
+        stop_program(program)
+
+    # 2. DigitalPersona window, libfprint without a reader: Cancel leads to the password window.
+    set_config(workspace, BDDeviceCode="01", Reader="libfprint")
+    program, app = start_program(workspace)
+    try:
+        window = wait_for("the fingerprint window", lambda: find(app, pyatspi.ROLE_DIALOG, "Fingerprint Log-In"))
+        if find(window, pyatspi.ROLE_LABEL, "Fingerprint Log-In"):
+            fail("the DigitalPersona window carries the ZKTeco heading")
+        wait_for("the missing reader", lambda: status(window, r"^No fingerprint reader is connected$"))
+        screenshot("fingerprint-CMN999C-no-reader")
+        time.sleep(1)
+        if program.poll() is not None:
+            fail("qrvTSH ended by itself with a missing reader")
+        press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Cancel"))
+        user = wait_for("the password window", lambda: find(app, pyatspi.ROLE_TEXT, "User Code"))
+        user.queryEditableText().setTextContents("DEMO")
+        find(app, pyatspi.ROLE_PASSWORD_TEXT, "Password").queryEditableText().setTextContents("DEMO")
+        screenshot("fingerprint-password-after-cancel")
+        press(find(app, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+        wait_for("the main window signed in as DEMO", lambda: signed_in(app))
+        screenshot("fingerprint-password-signed-in")
+    finally:
+        stop_program(program)
+    print("PASS: fingerprint sign-in, refusal, missing reader and Cancel to the password window")
 
 
 main()

@@ -1,34 +1,30 @@
 #!/usr/bin/env bash
-# Runs one desktop test script the way a user meets the program: on a private Xvfb display, with a
-# D-Bus session and the accessibility bus, so the script can find controls by their accessible
-# names. usage: run_desktop_test.sh SCRIPT.py [ARGS...]
+# Drives the real program as a user does: a private X server, a session bus and the accessibility
+# bus; the Python script finds controls by their accessible names.
+# Usage: run_desktop_test.sh QRVTSH QRVADMIN OUTPUT-FOLDER [SCRIPT [DEMO-OPTION...]]
+# SCRIPT (default signin_desktop.py) gets the program, a fresh demo workspace made with the demo
+# options, and the output folder.
 set -euo pipefail
-script=$1
-shift
+here=$(cd "$(dirname "$0")" && pwd)
+qrvtsh=$1 qrvadmin=$2 out=$3 script=${4:-signin_desktop.py}
+shift $(($# < 4 ? $# : 4))
+mkdir -p "$out"
 work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+chmod 700 "$work"
 cleanup() {
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
-# pyatspi is Debian's: the system interpreter, whatever python3 comes first on PATH.
-dbus-run-session -- bash -c '
-  /usr/libexec/at-spi-bus-launcher --launch-immediately &
-  launcher=$!
+number=120
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=":$number" XDG_RUNTIME_DIR="$work"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+"$qrvadmin" demo "$work/demo" "$@" >/dev/null
+exec dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   sleep 1
-  status=0
-  /usr/bin/python3 "$@" || status=$?
-  kill "$launcher" 2>/dev/null || true
-  exit "$status"' bash "$script" "$@"
+  exec /usr/bin/python3 "$0/$4" "$1" "$2" "$3"
+' "$here" "$qrvtsh" "$work/demo" "$out" "$script"

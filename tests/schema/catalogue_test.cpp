@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "common/text_case.h"
+#include "platform/text_case.h"
 #include "schema/catalogue.h"
 
 namespace qrv::schema {

@@ -2,6 +2,7 @@
 // executes nothing.
 #include <gtest/gtest.h>
 
+#include "data/modules.h"
 #include "schema/engine.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QLineEdit;
 class QTableWidget;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "app/windows/signin_window.h"
 
 class QWidget;

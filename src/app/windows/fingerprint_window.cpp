@@ -116,7 +116,7 @@ FingerprintLoginWindow::FingerprintLoginWindow(AppContext& ctx, SysLogIn& login,
 
   lblReader_ = new QLabel;
   lblReader_->setObjectName("lblReader");
-  lblReader_->setAccessibleName("Reader Status");
+  // No accessible name of its own: screen readers read the text it shows.
   lblReader_->setWordWrap(true);
   lblReader_->setMinimumHeight(40);
   lblReader_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -243,10 +243,7 @@ void FingerprintLoginWindow::showStatus(const std::string& kind, const std::stri
     statusBar_->display(kind, text, 1);
 }
 
-void FingerprintLoginWindow::setReaderNote(const QString& text) {
-  lblReader_->setText(text);
-  lblReader_->setAccessibleName(text.isEmpty() ? "Reader Status" : QString(text).replace('\n', ' '));
-}
+void FingerprintLoginWindow::setReaderNote(const QString& text) { lblReader_->setText(text); }
 
 void FingerprintLoginWindow::showImage(const fingerprint::Image& image) {
   if (image.width <= 0 || image.height <= 0 ||

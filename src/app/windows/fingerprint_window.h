@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "app/fingerprint_signin.h"
 #include "app/windows/signin_window.h"
 #include "platform/fingerprint/reader.h"

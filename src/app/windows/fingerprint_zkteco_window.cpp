@@ -22,16 +22,13 @@ TfrmCMN999D::TfrmCMN999D(AppContext& ctx, SysLogIn& login, fingerprint::Reader& 
   texts()->insertSpacing(1, 6);
   lblSerial_ = new QLabel;
   lblSerial_->setObjectName("lblSerial");
-  lblSerial_->setAccessibleName("Device Serial No");
   lblSerial_->setStyleSheet("color: rgb(90, 100, 115);");
   texts()->addWidget(lblSerial_);
   setFixedSize(540, 300);
 }
 
 void TfrmCMN999D::readerStarted() {
-  const QString serial = QString::fromStdString("Device Serial No: " + reader_.serialNumber());
-  lblSerial_->setText(serial);
-  lblSerial_->setAccessibleName(serial);
+  lblSerial_->setText(QString::fromStdString("Device Serial No: " + reader_.serialNumber()));
   showStatus("Msg", "Sensor connected");
   setReaderNote("The fingerprint reader is ready.");
   if (reader_.enrolling()) reader_.cancelEnroll();

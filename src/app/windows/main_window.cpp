@@ -20,6 +20,7 @@
 #include "common/version_check.h"
 #include "common/windows/status_bar_widget.h"
 #include "data/catalog.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/desktop.h"
 #include "platform/shell.h"
@@ -137,15 +138,16 @@ void frmMAIN000::reconnect() {
 void frmMAIN000::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (started_) return;
-  started_ = true;
   // After the window has painted once, so that the user sees the program come up.
   QTimer::singleShot(0, this, [this] {
+    if (started_) return;
     signedIn_ = FormShow();
     emit startUpFinished(signedIn_);
   });
 }
 
 bool frmMAIN000::FormShow() {
+  started_ = true;
   Session& s = ctx_.session;
   s.gSuite = "QUORVEL";
   s.gModCode = "TSH";

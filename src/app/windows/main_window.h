@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "app/signin.h"
 #include "app/windows/signin_window.h"
 

@@ -21,6 +21,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "schema/till_version.h"
@@ -89,7 +90,7 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   lblDatabase_ = new QLabel("<a href='#'>Select Company</a>");
-  lblDatabase_->setAccessibleName("Select Company Label");
+  lblDatabase_->setAccessibleName("Select Company");
   lblDatabase_->setToolTip("Search the database entries [F1]");
   lblDatabase_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
   connect(lblDatabase_, &QLabel::linkActivated, this, [this] { selectDatabase(); });
@@ -98,6 +99,8 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   cmbDatabase_->setAccessibleName("Select Company");
   cmbDatabase_->setEditable(false);
   cmbDatabase_->setMinimumWidth(230);
+  // On Linux a list's accessible name is its current text; the label names it through its buddy.
+  lblDatabase_->setBuddy(cmbDatabase_);
   form->addRow(lblDatabase_, cmbDatabase_);
 
   edUserCode_ = new UpperCaseEdit("User Code", 10, false);
@@ -246,16 +249,21 @@ void TfrmCMN999::btnOKClick() {
         });
     if (!levelRead) return stop("", edUserCode_);
 
-    if (!login_.sli_LogIn(userCode, password, s.gDBaseRecID, "", "")) return stop(s.gErrorMsg, edUserCode_);
+    login_.onStep = [this](const std::string& what) { statusBar_->display("Msg", what, 1); };
+    const bool signedIn = login_.sli_LogIn(userCode, password, s.gDBaseRecID, "", "");
+    login_.onStep = nullptr;
+    if (!signedIn) return stop(s.gErrorMsg, edUserCode_);
   } catch (const ConnectError& e) {
+    login_.onStep = nullptr;
     ctx_.dialogs.errorBox(e.what());
     return stop(e.what(), edUserCode_);
   } catch (const std::exception& e) {
+    login_.onStep = nullptr;
     // Read failures were shown in the error window where they happened.
     return stop(s.gErrorMsg.empty() ? e.what() : s.gErrorMsg, edUserCode_);
   }
 
-  if (trimText(password) == kDefaultPassword) {
+  if (trimText(password) == s.gDefaultPassword) {
     if (!forcedChange_ || !forcedChange_(userCode, this)) {
       edUserCode_->setFocus();
       ctx_.dialogs.setCursor("RESET");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 class QComboBox;
 class QLabel;

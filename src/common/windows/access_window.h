@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "common/dialog_port.h"
+#include "session/dialog_port.h"
 
 namespace qrv {
 

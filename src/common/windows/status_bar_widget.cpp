@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 namespace {
@@ -30,25 +30,20 @@ QColor toColor(const Rgb& c) { return QColor(c.red, c.green, c.blue); }
 StatusPanel::StatusPanel(StatusBarWidget* bar, int index, const QString& ownText)
     : QLabel(ownText), bar_(bar), index_(index), ownText_(ownText) {
   setObjectName(QString("panel%1").arg(index));
-  showText(ownText);
+  // No accessible name of its own: a panel's name is the text it shows, which is what a screen
+  // reader should read.
   setMinimumHeight(20);
   setContentsMargins(4, 0, 4, 0);
 }
 
-void StatusPanel::showText(const QString& text) {
-  setText(text);
-  // Screen readers read a label's name: the text shown, or which panel it is while it is empty.
-  setAccessibleName(text.isEmpty() ? QString("Status Panel %1").arg(index_) : QString(text).replace('\r', ' '));
-}
-
 void StatusPanel::setOwnText(const QString& text) {
   ownText_ = text;
-  if (!ownerDrawn_) showText(text);
+  if (!ownerDrawn_) setText(text);
 }
 
 void StatusPanel::setOwnerDrawn(bool ownerDrawn) {
   ownerDrawn_ = ownerDrawn;
-  if (!ownerDrawn) showText(ownText_);
+  if (!ownerDrawn) setText(ownText_);
   update();
 }
 
@@ -65,7 +60,7 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
   const QString message = QString::fromStdString(paint->message);
   // Keep the label's text (what screen readers read) equal to what is painted; not from within
   // the paint itself.
-  if (text() != message) QTimer::singleShot(0, this, [this, message] { showText(message); });
+  if (text() != message) QTimer::singleShot(0, this, [this, message] { setText(message); });
 
   QPainter p(this);
   QRect r = rect();
@@ -110,7 +105,7 @@ QString StatusBarWidget::shownText(int index) const {
 void StatusBarWidget::display(const std::string& kind, const std::string& message, int slot) {
   sfg_DisplayBar(ctx_, kind, message, *this, slot);
   const int index = statusPanelOfSlot(*this, slot);
-  if (index >= 0 && index < panelCount()) panel(index)->showText(QString::fromStdString(message));
+  if (index >= 0 && index < panelCount()) panel(index)->setText(QString::fromStdString(message));
 }
 
 void StatusBarWidget::reset(int slot) { sfg_ResetStatusBar(*this, slot); }

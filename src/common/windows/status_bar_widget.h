@@ -19,8 +19,6 @@ class StatusPanel : public QLabel {
  public:
   StatusPanel(StatusBarWidget* bar, int index, const QString& ownText);
   void setOwnText(const QString& text);
-  // Shows a text and makes it the panel's accessible name.
-  void showText(const QString& text);
   const QString& ownText() const { return ownText_; }
   void setOwnerDrawn(bool ownerDrawn);
   bool ownerDrawn() const { return ownerDrawn_; }

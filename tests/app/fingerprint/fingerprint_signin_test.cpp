@@ -334,7 +334,7 @@ TEST_F(FingerprintTest, SignInRefusalsAreShownAsEachMakeShowsThem) {
 }
 
 TEST_F(FingerprintTest, DefaultAndExpiredPasswordsMustBeChanged) {
-  w.addUser("IDA", kDefaultPassword);
+  w.addUser("IDA", w.session().gDefaultPassword);
   const std::string i = tmpl("IDA");
   w.addPersonaTemplate("IDA", &i);
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/audit.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
 

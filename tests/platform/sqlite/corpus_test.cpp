@@ -96,7 +96,8 @@ std::string joinRow(const std::vector<std::string>& row) {
 class CorpusTest : public SqliteTest {
  protected:
   void runFile(const std::string& file) {
-    auto path = std::filesystem::path(__FILE__).parent_path() / "corpus" / file;
+    // Found from the tests folder (a compiler cache may leave __FILE__ relative to the build).
+    auto path = std::filesystem::path(QRV_TEST_DATA_DIR).parent_path() / "platform" / "sqlite" / "corpus" / file;
     auto cases = loadCorpus(path);
     ASSERT_FALSE(cases.empty()) << path;
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "common/clock.h"
+#include "platform/clock.h"
 
 namespace qrv::sql::sqlite {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "security/access_list.h"
-#include "security/parameter_list.h"
+#include "session/access_list.h"
+#include "session/parameter_list.h"
 
 namespace qrv {
 
@@ -57,6 +57,9 @@ struct Session {
 
   // User, company and branch.
   std::string gUserCode, gUserPswd, gUserName, gUserGroup;
+  // The password an administrator gives a new user: typed at sign-in it forces a change, and it is
+  // never accepted as a new password. A setting, not a constant, so that a site can change it.
+  std::string gDefaultPassword = "WXN582";
   std::string gCO, gCOName;
   std::string gBranch, gBRName, gBRCategory, gBRStatusBarColor;
   std::string gCmbCO, gCmbBranch;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/text_case.h"
-#include "security/first_match_list.h"
+#include "platform/text_case.h"
+#include "session/first_match_list.h"
 
 namespace qrv {
 

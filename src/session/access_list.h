@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "security/first_match_list.h"
+#include "session/first_match_list.h"
 
 namespace qrv {
 

@@ -4,26 +4,35 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "data/app_context.h"
 #include "app/startup.h"
 #include "app/windows/look.h"
 #include "app/windows/main_window.h"
-#include "common/clock.h"
+#include "platform/clock.h"
+#include "platform/wait_hook.h"
 #include "common/windows/qt_dialog_port.h"
+#include "security/windows/password_windows.h"
+#include "security/windows/supervisor_windows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("qrvTSH");
   qrv::applyLook(app);
 
+  // While a connection opens or an SMS goes out the windows keep painting; what the user types
+  // waits until the work is done.
+  qrv::setWaitHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   qrv::QtDialogPort dialogs;
   auto clock = qrv::makeSystemClock();
-  qrv::AppContext ctx(dialogs, *clock);
+  qrv::OwningAppContext ctx(dialogs, *clock);
   ctx.systemRoot = qrv::systemRootFromEnvironment();
   qrv::sfg_InitGlobalVars(ctx, qrv::locateProgram(argv[0]));
 
   std::vector<std::string> args(argv + 1, argv + argc);
-  qrv::frmMAIN000 main(ctx, args, {});
+  qrv::connectSupervisorWindows(dialogs, ctx);
+  qrv::frmMAIN000 main(ctx, args, [&ctx](const std::string& userCode, QWidget* parent) {
+    return qrv::showForcedPasswordChange(ctx, userCode, parent);
+  });
   dialogs.setParent(&main);
   QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, &app, [&](bool signedIn) {
     if (!signedIn && !main.isVisible()) app.quit();
