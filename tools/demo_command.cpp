@@ -1,5 +1,6 @@
-// qrvadmin demo DIR: a complete workspace on the embedded databases, with data a new user can work
-// with at once. The demo user signs in as DEMO with the password DEMO.
+// qrvadmin demo DIR [--fingerprint 01|02]: a complete workspace on the embedded databases, with
+// data a new user can work with at once. The demo user signs in as DEMO with the password DEMO, or
+// with the simulated finger DEMO-RIGHT-INDEX on a workspace set up for a fingerprint reader.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "common/helpers.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
+#include "platform/fingerprint/simulated_reader.h"
 #include "platform/ini.h"
 #include "schema/register_settings.h"
 #include "schema/upgrade.h"
@@ -29,12 +31,16 @@ const char* const kUser = "DEMO";
 const char* const kPassword = "DEMO";  // the sign-in windows take typed text in upper case
 const char* const kGroup = "ADMIN";
 const char* const kTech = "T01";
+const char* const kFinger = "DEMO-RIGHT-INDEX";  // enrolled for DEMO with the simulated reader
+const char* const kSampleFile = "finger.sample";
 
 fs::path configFileOf(const fs::path& dir) {
   return dir / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf";
 }
 
-void writeMachineConfig(const fs::path& dir) {
+// `deviceCode` "01" or "02" sets the workstation up for a fingerprint reader (the simulated one);
+// empty leaves it without.
+void writeMachineConfig(const fs::path& dir, const std::string& deviceCode) {
   fs::path file = configFileOf(dir);
   fs::create_directories(file.parent_path());
   IniFile ini;
@@ -50,7 +56,12 @@ void writeMachineConfig(const fs::path& dir) {
   ini.write(schema::kRegisterSection, "User", "");
   ini.write(schema::kRegisterSection, "Pswd", "");
   ini.write(schema::kRegisterSection, "DBName", "db/register.db");
-  ini.write("HelpDevice", "BDActive", "N");
+  ini.write("HelpDevice", "BDActive", deviceCode.empty() ? "N" : "Y");
+  if (!deviceCode.empty()) {
+    ini.write("HelpDevice", "BDDeviceCode", deviceCode);
+    ini.write("HelpDevice", "Reader", "simulated");
+    ini.write("HelpDevice", "SampleFile", kSampleFile);
+  }
   if (!ini.save(file.string())) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -180,9 +191,14 @@ void fillMain(AppContext& ctx, DataModule& main) {
         values({kCO, kGroup, "Administrators", "A", "Y", "Y", "N", "N", "0"}));
   b.add("SYSUser",
         "[UserCode], [UserPswd], [UserName], [Status], [DefCO], [PswdDate], [DefBranch], [DefTillNo], [UserGroup], "
-        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID]",
+        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID], "
+        "[BioID]",
         values({kUser, kPassword, "Demo User", "A", kCO, today, kBranch, "999", kGroup, "Y", "", "Y", "Y", "N",
-                "demo@demo.example", "0825550100", "1"}));
+                "demo@demo.example", "0825550100", "1", "1"}));
+  // The demo user's finger for both reader makes: by user code, and by the user's BioID.
+  const std::string finger = fingerprint::simulatedTemplate(kFinger);
+  b.add("SYSUserBiometrics", "[UserCode], [FPDescription], [FPMask], [FPData]", values({kUser, "Right index", "2", finger}));
+  b.add("SYSBiometricDetl", "[BioID], [FPMask], [FPDescription], [FPData]", values({"1", "2", "Right index", finger}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
   for (int no : {1, 2})
@@ -310,10 +326,12 @@ void fillRegister(AppContext& ctx) {
 }  // namespace
 
 int runDemoCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: qrvadmin demo DIR\n";
+  const bool fingerprint = args.size() == 3 && args[1] == "--fingerprint";
+  if ((args.size() != 1 && !fingerprint) || (fingerprint && args[2] != "01" && args[2] != "02")) {
+    std::cerr << "usage: qrvadmin demo DIR [--fingerprint 01|02]\n";
     return 2;
   }
+  const std::string deviceCode = fingerprint ? args[2] : "";
   const fs::path dir = fs::absolute(args[0]);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
     std::cerr << "qrvadmin demo: " << dir.string()
@@ -321,7 +339,7 @@ int runDemoCommand(const std::vector<std::string>& args) {
     return 1;
   }
   fs::create_directories(dir / "db");
-  writeMachineConfig(dir);
+  writeMachineConfig(dir, deviceCode);
 
   WorkspaceContext workspace(dir.string());
   AppContext& ctx = workspace.context();
@@ -338,6 +356,9 @@ int runDemoCommand(const std::vector<std::string>& args) {
   std::cout << "Demo workspace ready in " << dir.string() << "\n"
             << "Sign in as " << kUser << " with the password " << kPassword << " (company " << kCO << ", branch "
             << kBranch << ").\n";
+  if (fingerprint)
+    std::cout << "The workstation has a simulated fingerprint reader (device code " << deviceCode
+              << "): to place DEMO's finger, write " << kFinger << " into " << (dir / kSampleFile).string() << "\n";
   return 0;
 }
 
