@@ -404,8 +404,18 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   Session& s = ctx_.session;
   s.gFormCount += 1;
   s.gSTitle = title;
-  WorkingWindow* child = childFactory_ ? childFactory_(code) : nullptr;
-  if (!child) child = new PlaceholderWindow(q(code), q(title));
+  WorkingWindow* child = nullptr;
+  if (childFactory_) {
+    child = childFactory_(code);
+    // The window could not open (it has said why): nothing is registered.
+    if (!child) {
+      s.gFormCount -= 1;
+      s.gSTitle.clear();
+      return false;
+    }
+  } else {
+    child = new PlaceholderWindow(q(code), q(title));
+  }
   const int number = s.gFormCount;
   child->setFormNumber(number);
   QMdiSubWindow* w = mdi_->addSubWindow(child);

@@ -36,7 +36,8 @@ class frmMAIN000 : public QMainWindow {
   frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
              QWidget* parent = nullptr);
 
-  // Builds the working window of a code ("TSH000", "TSH200"); nullptr leaves the placeholder.
+  // Builds the working window of a code ("TSH000", "TSH200"); nullptr when it could not open (it
+  // has told the user why). Without a factory a placeholder stands in.
   using ChildFactory = std::function<WorkingWindow*(const std::string& code)>;
   void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
   // The desktop operations of the menu program, remote support and module switch commands.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QTimer>
 
 #include "app/windows/main_window.h"
 #include "app/windows/signin_window.h"
 #include "app/windows/upper_case_edit.h"
+#include "common/windows/working_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "support/suite_site.h"
 
@@ -117,6 +119,20 @@ TEST(MainWindowStartUp, AFailedSilentSignInFallsBackToTheSignInWindow) {
   EXPECT_TRUE(main.FormShow());
   EXPECT_TRUE(windowShown);
   EXPECT_EQ(w.session().gUserCode, "TECH");
+}
+
+TEST(MainWindowChildren, AWindowThatCannotOpenLeavesNothingBehind) {
+  Workstation w;
+  frmMAIN000 main(w.ctx(), {}, {});
+  main.setChildFactory([](const std::string&) -> WorkingWindow* { return nullptr; });
+  main.skipStartUp();
+  main.show();
+  const int count = w.session().gFormCount;
+  EXPECT_FALSE(main.ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"));
+  EXPECT_EQ(w.session().gFormCount, count);
+  EXPECT_TRUE(w.session().gOpenForms.empty());
+  EXPECT_TRUE(w.session().gSTitle.empty());
+  EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
 }
 
 }  // namespace
