@@ -20,6 +20,7 @@
 
 #include "session/context.h"
 #include "common/windows/grid_view.h"
+#include "data/app_context.h"
 
 namespace qrv {
 namespace {
@@ -66,7 +67,7 @@ class Bench {
     dir_ = fs::temp_directory_path() / ("qrv_grid_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Session");
-    ctx_ = std::make_unique<AppContext>(dialogs_, clock_);
+    ctx_ = std::make_unique<OwningAppContext>(dialogs_, clock_);
     ctx_->session.gEXEPath = dir_.string() + "/";
     ctx_->session.gUserCode = "USR01";
   }
@@ -123,7 +124,7 @@ class Bench {
   fs::path dir_;
   RecordingDialogPort dialogs_;
   FixedClock clock_;
-  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<OwningAppContext> ctx_;
   std::vector<PlainRow> rows_;
   std::map<int, std::unique_ptr<GridView>> grids_;
 };

@@ -61,6 +61,9 @@ bool TtData::ConnectDB_TIL() {
   sql::ConnectionOptions o = baseOptions();
   o.autoReconnect = true;
   o.pooling = true;
+  if (settings_)
+    return open(settings_->connector, settings_->host, settings_->database, settings_->user, settings_->password,
+                settings_->onAzure, o, "%s.ConnectDB_TIL - Failed to connect to database [%s].\r: %s");
   // The till database follows the main database's provider; a workstation whose section Local names
   // the embedded database keeps its till database there whatever the main database is.
   const std::string& provider =
