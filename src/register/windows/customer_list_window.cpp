@@ -36,6 +36,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   setObjectName("TfrmTSH200");
   setWindowTitle("Quorvel Licensed Customers");
   setAccessibleName("Quorvel Licensed Customers");
+  setToolbarMask(kToolbarMask);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
@@ -191,7 +192,7 @@ void TfrmTSH200::toolbarCommand(int code) { runGridCommand(code); }
 
 bool TfrmTSH200::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-    emit toolbarMaskChanged(kToolbarMask);
+    setToolbarMask(kToolbarMask);
   return WorkingWindow::event(event);
 }
 
