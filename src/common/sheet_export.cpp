@@ -90,9 +90,19 @@ class XlsxWriter {
     options.constant_memory = LXW_TRUE;  // rows go out as they are written; the grid writes in order
     workbook_ = workbook_new_opt(path_.c_str(), &options);
     if (!workbook_) return "The workbook could not be started.";
-    if (std::string e = fill(rows); !e.empty()) {
+    std::string failure;
+    try {
+      failure = fill(rows);
+    } catch (...) {
+      // A row that could not be read: the workbook is given back before the failure goes on.
       workbook_close(workbook_);
-      return e;
+      workbook_ = nullptr;
+      throw;
+    }
+    if (!failure.empty()) {
+      workbook_close(workbook_);
+      workbook_ = nullptr;
+      return failure;
     }
     lxw_error e = workbook_close(workbook_);
     workbook_ = nullptr;

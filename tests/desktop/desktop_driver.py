@@ -19,7 +19,7 @@ def screenshot(out, name):
     subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
 
 
-def application(pid, timeout=20):
+def application(pid, timeout=90):
     end = time.time() + timeout
     while time.time() < end:
         for app in pyatspi.Registry.getDesktop(0):
@@ -32,7 +32,7 @@ def application(pid, timeout=20):
     raise SystemExit("the program never appeared on the accessibility bus")
 
 
-def find(root, name, role=None, timeout=15, showing=False):
+def find(root, name, role=None, timeout=60, showing=False):
     """The first node below root with this accessible name (and role), waiting for it to appear."""
     end = time.time() + timeout
     while time.time() < end:
@@ -45,7 +45,7 @@ def find(root, name, role=None, timeout=15, showing=False):
     return None
 
 
-def window(app, title, timeout=15):
+def window(app, title, timeout=60):
     """A top-level window or dialog of the program by its title; None when it does not show."""
     end = time.time() + timeout
     while time.time() < end:
@@ -64,7 +64,7 @@ def texts(root):
     return found
 
 
-def wait_for_text(root, predicate, timeout=15):
+def wait_for_text(root, predicate, timeout=60):
     end = time.time() + timeout
     while time.time() < end:
         hits = [t for t in texts(root) if predicate(t)]

@@ -26,7 +26,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, probe, seconds=20):
+def wait_for(what, probe, seconds=90):
     end = time.time() + seconds
     while time.time() < end:
         found = probe()

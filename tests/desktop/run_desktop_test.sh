@@ -25,6 +25,12 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$qrvadmin" demo "$work/demo" "$@" >/dev/null
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  # The program looks for the accessibility bus once, as it starts: wait until the bus is there.
+  for _ in $(seq 300); do
+    dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true" && break
+    sleep 0.1
+  done
   sleep 1
   exec /usr/bin/python3 "$0/$4" "$1" "$2" "$3"
 ' "$here" "$qrvtsh" "$work/demo" "$out" "$script"

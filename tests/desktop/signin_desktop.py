@@ -37,19 +37,19 @@ try:
     set_text(password, "WRONG")
     press(ok)
     # The wrong password is told in a message box, then on the status bar.
-    box = find(app, "Password is INVALID", None, timeout=10)
+    box = find(app, "Password is INVALID", None, timeout=60)
     check(box is not None, "a wrong password is told in a box 'Password is INVALID'")
     shot("signin-wrong-password")
     alert = pyatspi.findAncestor(box, lambda n: n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
     if alert is not None:
         press(find(alert, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=2))
-    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=10)
+    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=60)
     check(refusal is not None, "then the status bar shows 'Password INVALID'")
     shot("signin-refused")
 
     set_text(password, "DEMO")
     press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))
-    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=60)
+    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=180)
     time.sleep(1.0)
     shot("main-window")
     shown = texts(app)

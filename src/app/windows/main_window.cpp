@@ -274,6 +274,14 @@ void frmMAIN000::showEvent(QShowEvent* event) {
   });
 }
 
+frmMAIN000::~frmMAIN000() {
+  // The working windows go while this window is still whole, so that what they signal as they go
+  // (the registry entry, the mask) still finds it.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+  delete takeCentralWidget();
+  mdi_ = nullptr;
+}
+
 bool frmMAIN000::FormShow() {
   started_ = true;
   Session& s = ctx_.session;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/windows/look.h"
-#include "common/format_text.h"
+#include "platform/text.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
@@ -148,9 +148,9 @@ bool TfrmQRV002::FormShow() {
 void TfrmQRV002::BuildGrid(const std::string& condition) {
   try {
     const auto& columns = grid_->model()->columns();
-    std::vector<DisplayRows::Display> displays(columns.size());
+    std::vector<DisplayedRows::Display> displays(columns.size());
     displays[static_cast<size_t>(findColumn(columns, "Status"))] = debtorStatusText;
-    grid_->setRows(std::make_unique<DisplayRows>(
+    grid_->setRows(std::make_unique<DisplayedRows>(
         std::make_unique<ResultSetRows>(ctx_.gData.query(debtorListStatement(ctx_.session, condition)), columns),
         std::move(displays)));
     // The status bar counts the rows, so the list is read whole.

@@ -35,7 +35,7 @@ int findGridRow(GridView* grid, const QString& field, const QString& text) {
   }
 }
 
-bool DisplayRows::next(std::vector<CellValue>& cells) {
+bool DisplayedRows::next(std::vector<CellValue>& cells) {
   if (!rows_->next(cells)) return false;
   for (size_t i = 0; i < cells.size() && i < displays_.size(); ++i)
     if (displays_[i])

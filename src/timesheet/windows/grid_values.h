@@ -28,10 +28,10 @@ int findGridRow(GridView* grid, const QString& field, const QString& text);
 
 // Rows of another source with the text cells of some columns shown through a function (status
 // codes as words); columns without a function pass as they are.
-class DisplayRows : public GridRowSource {
+class DisplayedRows : public GridRowSource {
  public:
   using Display = std::function<std::string(const std::string&)>;
-  DisplayRows(std::unique_ptr<GridRowSource> rows, std::vector<Display> displays)
+  DisplayedRows(std::unique_ptr<GridRowSource> rows, std::vector<Display> displays)
       : rows_(std::move(rows)), displays_(std::move(displays)) {}
   bool next(std::vector<CellValue>& cells) override;
 

@@ -91,9 +91,9 @@ void TfrmTSH001::FormShow() {
   xJobNo = 0;
   try {
     const auto& columns = grid_->model()->columns();
-    std::vector<DisplayRows::Display> displays(columns.size());
+    std::vector<DisplayedRows::Display> displays(columns.size());
     displays[static_cast<size_t>(findColumn(columns, "Status"))] = jobStatusText;
-    grid_->setRows(std::make_unique<DisplayRows>(
+    grid_->setRows(std::make_unique<DisplayedRows>(
         std::make_unique<ResultSetRows>(ctx_.gData.query(jobListStatement(ctx_.session, account_)), columns),
         std::move(displays)));
   } catch (const sql::SqlError& e) {

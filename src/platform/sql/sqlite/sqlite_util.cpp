@@ -71,7 +71,13 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
     throw SqlError(errorMessage(db));
-  requireNoTail(sql, tail);
+  try {
+    requireNoTail(sql, tail);
+  } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    sqlite3_finalize(stmt_);
+    throw;
+  }
 }
 
 void requireNoTail(std::string_view sql, const char* tail) {
