@@ -9,7 +9,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 chmod 700 "$work"
 cleanup() {
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,7 +20,8 @@ xvfb=$!
 export DISPLAY=":$number" XDG_RUNTIME_DIR="$work"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$qrvadmin" demo "$work/demo" >/dev/null
-exec dbus-run-session -- bash -c '
+# Not exec: the X server is stopped by the trap above once the session ends.
+dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   sleep 1
   exec /usr/bin/python3 "$0/signin_desktop.py" "$1" "$2" "$3"
