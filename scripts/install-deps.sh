@@ -14,6 +14,9 @@ packages=(
   adwaita-icon-theme
   # desktop tests: the accessibility bus and a session bus, keys and screenshots
   at-spi2-core python3-pyatspi dbus xdotool imagemagick
+  libicu-dev clang libclang-rt-14-dev
+  # fingerprint readers (libfprint's -dev package does not pull in GLib's headers)
+  libfprint-2-dev libglib2.0-dev
 )
 
 missing=()

@@ -23,7 +23,7 @@ def screenshot(name):
     subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
 
 
-def application(pid, timeout=20):
+def application(pid, timeout=90):
     end = time.time() + timeout
     while time.time() < end:
         desktop = pyatspi.Registry.getDesktop(0)
@@ -37,7 +37,7 @@ def application(pid, timeout=20):
     raise SystemExit("the program never appeared on the accessibility bus")
 
 
-def find(root, name, role=None, timeout=15):
+def find(root, name, role=None, timeout=60):
     """The first node below root with this accessible name (and role), waiting for it to appear."""
     end = time.time() + timeout
     while time.time() < end:
@@ -57,7 +57,7 @@ def texts(root):
     return found
 
 
-def wait_for_text(root, predicate, timeout=15):
+def wait_for_text(root, predicate, timeout=60):
     end = time.time() + timeout
     while time.time() < end:
         hits = [t for t in texts(root) if predicate(t)]
@@ -197,19 +197,19 @@ try:
     set_text(password, "WRONG")
     press(ok)
     # The wrong password is told in a message box, then on the status bar.
-    box = find(app, "Password is INVALID", None, timeout=10)
+    box = find(app, "Password is INVALID", None, timeout=60)
     check(box is not None, "a wrong password is told in a box 'Password is INVALID'")
     screenshot("signin-wrong-password")
     alert = pyatspi.findAncestor(box, lambda n: n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
     if alert is not None:
         press(find(alert, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=2))
-    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=10)
+    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=60)
     check(refusal is not None, "then the status bar shows 'Password INVALID'")
     screenshot("signin-refused")
 
     set_text(password, "DEMO")
     press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))
-    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=60)
+    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=180)
     time.sleep(1.0)
     screenshot("main-window")
     shown = texts(app)

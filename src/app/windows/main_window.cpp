@@ -266,15 +266,24 @@ void frmMAIN000::reconnect() {
 void frmMAIN000::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (started_) return;
-  started_ = true;
   // After the window has painted once, so that the user sees the program come up.
   QTimer::singleShot(0, this, [this] {
+    if (started_) return;
     signedIn_ = FormShow();
     emit startUpFinished(signedIn_);
   });
 }
 
+frmMAIN000::~frmMAIN000() {
+  // The working windows go while this window is still whole, so that what they signal as they go
+  // (the registry entry, the mask) still finds it.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+  delete takeCentralWidget();
+  mdi_ = nullptr;
+}
+
 bool frmMAIN000::FormShow() {
+  started_ = true;
   Session& s = ctx_.session;
   s.gSuite = "QUORVEL";
   s.gModCode = "TSH";
@@ -403,8 +412,18 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   Session& s = ctx_.session;
   s.gFormCount += 1;
   s.gSTitle = title;
-  WorkingWindow* child = childFactory_ ? childFactory_(code) : nullptr;
-  if (!child) child = new PlaceholderWindow(q(code), q(title));
+  WorkingWindow* child = nullptr;
+  if (childFactory_) {
+    child = childFactory_(code);
+    // The window could not open (it has said why): nothing is registered.
+    if (!child) {
+      s.gFormCount -= 1;
+      s.gSTitle.clear();
+      return false;
+    }
+  } else {
+    child = new PlaceholderWindow(q(code), q(title));
+  }
   const int number = s.gFormCount;
   child->setFormNumber(number);
   QMdiSubWindow* w = mdi_->addSubWindow(child);

@@ -35,8 +35,12 @@ class frmMAIN000 : public QMainWindow {
   // `args` are the command-line arguments after the program name.
   frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
              QWidget* parent = nullptr);
+  // The frame's children outlive this part of the window while it is destroyed; their signals must
+  // no longer reach it.
+  ~frmMAIN000() override;
 
-  // Builds the working window of a code ("TSH000", "TSH200"); nullptr leaves the placeholder.
+  // Builds the working window of a code ("TSH000", "TSH200"); nullptr when it could not open (it
+  // has told the user why). Without a factory a placeholder stands in.
   using ChildFactory = std::function<WorkingWindow*(const std::string& code)>;
   void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
   // The desktop operations of the menu program, remote support and module switch commands.

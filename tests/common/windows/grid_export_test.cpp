@@ -120,9 +120,10 @@ TEST_F(GridExport, PdfHasOnePagePerPageOfRowsEachWithTheHeader) {
           "Page " + std::to_string(p + 1) + " of " + std::to_string(pages), std::string("Qty"), std::string("Hours"),
           sampleRow(order_[static_cast<std::size_t>(first)]).code, sampleRow(order_[static_cast<std::size_t>(last)]).code})
       EXPECT_NE(page.find(wanted), std::string::npos) << "page " << p + 1 << " lacks " << wanted;
-    if (last + 1 < kRows)
+    if (last + 1 < kRows) {
       EXPECT_EQ(page.find(sampleRow(order_[static_cast<std::size_t>(last + 1)]).code), std::string::npos)
           << "page " << p + 1 << " runs over";
+    }
   }
   EXPECT_EQ(text.find("pw-secret"), std::string::npos);
   EXPECT_EQ(text.find("Password"), std::string::npos);
