@@ -273,7 +273,8 @@ TEST_F(MainWindowTest, TheOpenFormsButtonOpensTheListOverTheWindow) {
   window.ShowMDIChild("TSH000", "A", false);
   window.ShowMDIChild("TSH200", "B", false);
   QString shownTitle;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     auto* dialog = qobject_cast<TfrmCMN009*>(QApplication::activeModalWidget());
     if (!dialog) return;
     shownTitle = dialog->windowTitle();
@@ -359,7 +360,8 @@ TEST_F(MainWindowBarsTest, OtherBranchesShowNeitherBarNorHintAndTheirClickDoesNo
   }
   w.session().gBRCategory = "B";
   bool opened = false;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       opened = true;
       modal->close();
@@ -395,7 +397,8 @@ TEST_F(MainWindowBarsTest, TheCompanyBarOfAHeadOfficeOpensTheBranchChangeAndShow
   w.share("01", "002", "002", "002", "002", "002", "002", "002");
   window.fillSession();
   QString title;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     auto* change = qobject_cast<TfrmCMN997*>(QApplication::activeModalWidget());
     if (!change) return;
     title = change->windowTitle();
