@@ -37,6 +37,8 @@ QPushButton* commandButton(const char* objectName, const QString& caption, const
   button->setAccessibleName(plainCaption(caption));
   if (!key.isEmpty()) button->setToolTip(plainCaption(caption) + "  [" + key + "]");
   button->setAutoDefault(false);
+  // Room around the caption, so that no button looks cramped.
+  button->setMinimumWidth(button->sizeHint().width() + 16);
   return button;
 }
 

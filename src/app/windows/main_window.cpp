@@ -232,7 +232,7 @@ void frmMAIN000::buildToolBar() {
   add("btnDBReconnect", themedIcon("network-transmit-receive", QStyle::SP_BrowserReload, st),
       "Re-Connect to the Database", [this] { reconnect(); });
   add("btnSystemInfo", themedIcon("dialog-information", QStyle::SP_MessageBoxInformation, st),
-      "Machine & System Information", [this] { showSystemInformation(); });
+      "Machine & System Information", [this] { showSystemInformation(); }, QKeySequence("Ctrl+I"));
   add("btnTeamViewer", themedIcon("preferences-desktop-remote-desktop", QStyle::SP_DialogHelpButton, st),
       "Quorvel TeamViewer Quick Support", [this] { startSuiteProgram(ctx_, desktop_, "qrvHELP", {}); });
   toolBar_->addSeparator();

@@ -1,2 +1,11 @@
-// The working-window base has signals, so its meta-object is generated from the header here.
 #include "common/windows/working_window.h"
+
+#include "common/windows/grid_host.h"
+
+namespace qrv {
+
+void WorkingWindow::toolbarCommand(int code) {
+  if (auto* host = dynamic_cast<GridHost*>(this)) host->runGridCommand(code);
+}
+
+}  // namespace qrv

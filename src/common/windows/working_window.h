@@ -20,8 +20,9 @@ class WorkingWindow : public QWidget {
   QString hint() const { return QString::number(formNumber_); }
 
   // A toolbar command by its character code (124 print, 125 customise, 126 export, 127 restore,
-  // 133 group box, 134 column sorting). Windows without grids ignore them.
-  virtual void toolbarCommand(int /*code*/) {}
+  // 133 group box, 134 column sorting). A window that is also a GridHost runs them on its active
+  // grid; windows without grids ignore them.
+  virtual void toolbarCommand(int code);
 
   // Sets the toolbar mask this window wants while it is active and tells the main window.
   void setToolbarMask(const QString& mask) {

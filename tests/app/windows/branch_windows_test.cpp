@@ -87,7 +87,8 @@ TEST_F(BranchChangeWindowTest, KeysSelectCancelAndShowTheSharedBranches) {
   w.share("01", "001", "001", "001", "001", "001", "001", "001");
   window.show();
   QString shared;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     if (auto* dialog = qobject_cast<TfrmCMN997A*>(QApplication::activeModalWidget())) {
       shared = dialog->field("edSHSTK")->text();
       dialog->reject();
@@ -129,7 +130,8 @@ TEST(SharedBranchesWindow, ShowsTheSessionAndItsSharingBranches) {
 TEST(SharedBranchesWindow, WithoutASharingRowItIsNotShown) {
   test::SwitchWorkspace w;
   bool shown = false;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       shown = true;
       modal->close();

@@ -19,6 +19,9 @@
 #include "app/windows/main_window.h"
 #include "app/windows/open_forms_window.h"
 #include "common/windows/status_bar_widget.h"
+#include "common/grid_rows.h"
+#include "common/windows/grid_host.h"
+#include "common/windows/grid_view.h"
 #include "common/windows/working_window.h"
 
 namespace qrv {
@@ -270,7 +273,8 @@ TEST_F(MainWindowTest, TheOpenFormsButtonOpensTheListOverTheWindow) {
   window.ShowMDIChild("TSH000", "A", false);
   window.ShowMDIChild("TSH200", "B", false);
   QString shownTitle;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     auto* dialog = qobject_cast<TfrmCMN009*>(QApplication::activeModalWidget());
     if (!dialog) return;
     shownTitle = dialog->windowTitle();
@@ -280,6 +284,33 @@ TEST_F(MainWindowTest, TheOpenFormsButtonOpensTheListOverTheWindow) {
   window.command("btnMainForms")->trigger();
   EXPECT_EQ(shownTitle, "Open Forms");
   EXPECT_EQ(window.mdiArea()->currentSubWindow()->widget(), children[0]);
+}
+
+// A working window with a grid, as the time logging and register windows have.
+class GridChild : public WorkingWindow, public GridHost {
+ public:
+  GridChild(AppContext& ctx) : WorkingWindow("TSH000"), grid(new GridView(ctx, "TSH000", "cxGrid1", "Entries", this)) {
+    std::vector<GridColumn> columns{{"Code", "Code", ColumnKind::Text, 80}};
+    grid->setColumns(columns);
+    grid->setRows(std::make_unique<MemoryRows>(std::vector<std::vector<CellValue>>{{std::string("A")}}, columns));
+    setToolbarMask("YYYYNYNNNN");
+  }
+  GridView* activeGrid() override { return grid; }
+  GridView* grid;
+};
+
+TEST_F(MainWindowTest, GridButtonsActOnTheGridOfTheActiveChild) {
+  GridChild* child = nullptr;
+  window.setChildFactory([&](const std::string&) -> WorkingWindow* { return child = new GridChild(w.ctx()); });
+  window.ShowMDIChild("TSH000", "QUORVEL : Time Sheets", false);
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(enabled("btnMainGridGroupBox"));
+  const bool sorting = child->grid->sortingAllowed();
+  window.command("btnMainGridColSort")->trigger();
+  EXPECT_NE(child->grid->sortingAllowed(), sorting);
+  const bool box = child->grid->groupBoxShown();
+  window.command("btnMainGridGroupBox")->trigger();
+  EXPECT_NE(child->grid->groupBoxShown(), box);
 }
 
 class MainWindowBarsTest : public MainWindowTest {
@@ -329,7 +360,8 @@ TEST_F(MainWindowBarsTest, OtherBranchesShowNeitherBarNorHintAndTheirClickDoesNo
   }
   w.session().gBRCategory = "B";
   bool opened = false;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       opened = true;
       modal->close();
@@ -365,7 +397,8 @@ TEST_F(MainWindowBarsTest, TheCompanyBarOfAHeadOfficeOpensTheBranchChangeAndShow
   w.share("01", "002", "002", "002", "002", "002", "002", "002");
   window.fillSession();
   QString title;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     auto* change = qobject_cast<TfrmCMN997*>(QApplication::activeModalWidget());
     if (!change) return;
     title = change->windowTitle();

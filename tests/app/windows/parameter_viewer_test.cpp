@@ -200,7 +200,8 @@ TEST_F(ParameterViewerTest, ExportWritesTheFocusedGridAsShown) {
   QApplication::processEvents();
   const std::string path = f.dir().path().string() + "/access.xlsx";
   QString title;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     title = dialog->windowTitle();

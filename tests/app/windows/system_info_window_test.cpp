@@ -89,7 +89,8 @@ TEST_F(SystemInfoWindowTest, Alt5OpensTheViewerAndF9ThePasswordChange) {
   SystemInformationWindow window(w.ctx());
   window.show();
   QString viewer;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       viewer = modal->windowTitle();
       modal->close();
@@ -100,7 +101,8 @@ TEST_F(SystemInfoWindowTest, Alt5OpensTheViewerAndF9ThePasswordChange) {
   EXPECT_TRUE(window.isVisible());
 
   QString password;
-  QTimer::singleShot(0, [&] {
+  QObject guard2;  // the probe goes with the test if no window ever runs it
+  QTimer::singleShot(0, &guard2, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       password = modal->windowTitle();
       modal->close();
