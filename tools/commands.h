@@ -8,9 +8,9 @@ namespace qrv::admin {
 
 // sql: T-SQL batches on a database or on one of a workspace's connections.
 void addSqlCommand(CLI::App& app, int& exitCode);
-// upgrade --workspace DIR [--database till|main|common|config] [--dry-run]
+// upgrade --workspace DIR [--database till|main|common|config] [--dry-run | --statements]
 void addUpgradeCommand(CLI::App& app, int& exitCode);
-// demo DIR
+// demo DIR [--fingerprint 01|02]
 void addDemoCommand(CLI::App& app, int& exitCode);
 // sms --workspace DIR balance|check|send NUMBER TEXT
 void addSmsCommand(CLI::App& app, int& exitCode);

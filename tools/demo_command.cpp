@@ -1,5 +1,6 @@
-// qrvadmin demo DIR: a complete workspace on the embedded databases, with data a new user can work
-// with at once. The demo user signs in as DEMO with the password DEMO.
+// qrvadmin demo DIR [--fingerprint 01|02]: a complete workspace on the embedded databases, with
+// data a new user can work with at once. The demo user signs in as DEMO with the password DEMO, or
+// with the simulated finger DEMO-RIGHT-INDEX on a workspace set up for a fingerprint reader.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "common/helpers.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
+#include "platform/fingerprint/simulated_reader.h"
 #include "platform/ini.h"
 #include "schema/register_settings.h"
 #include "schema/upgrade.h"
@@ -25,16 +27,21 @@ namespace fs = std::filesystem;
 
 const char* const kCO = "QRV";
 const char* const kBranch = "HQ";
+const char* const kSecondBranch = "JHB";
 const char* const kUser = "DEMO";
 const char* const kPassword = "DEMO";  // the sign-in windows take typed text in upper case
 const char* const kGroup = "ADMIN";
 const char* const kTech = "T01";
+const char* const kFinger = "DEMO-RIGHT-INDEX";  // enrolled for DEMO with the simulated reader
+const char* const kSampleFile = "finger.sample";
 
 fs::path configFileOf(const fs::path& dir) {
   return dir / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf";
 }
 
-void writeMachineConfig(const fs::path& dir) {
+// `deviceCode` "01" or "02" sets the workstation up for a fingerprint reader (the simulated one);
+// empty leaves it without.
+void writeMachineConfig(const fs::path& dir, const std::string& deviceCode) {
   fs::path file = configFileOf(dir);
   fs::create_directories(file.parent_path());
   IniFile ini;
@@ -50,7 +57,12 @@ void writeMachineConfig(const fs::path& dir) {
   ini.write(schema::kRegisterSection, "User", "");
   ini.write(schema::kRegisterSection, "Pswd", "");
   ini.write(schema::kRegisterSection, "DBName", "db/register.db");
-  ini.write("HelpDevice", "BDActive", "N");
+  ini.write("HelpDevice", "BDActive", deviceCode.empty() ? "N" : "Y");
+  if (!deviceCode.empty()) {
+    ini.write("HelpDevice", "BDDeviceCode", deviceCode);
+    ini.write("HelpDevice", "Reader", "simulated");
+    ini.write("HelpDevice", "SampleFile", kSampleFile);
+  }
   if (!ini.save(file.string())) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -158,6 +170,14 @@ void fillMain(AppContext& ctx, DataModule& main) {
                 "S", "Y", "1"}));
   b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
         values({kCO, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch}));
+  // A second branch the demo user may switch to (and back from: its category allows the change).
+  b.add("SYSBranch",
+        "[CO], [Branch], [BRName], [ShortName], [BRBusAddress1], [BRTel], [BREmail], [TradingBranch], [BranchCategory], "
+        "[BranchType], [Online], [DisplaySeq]",
+        values({kCO, kSecondBranch, "Johannesburg Branch", "Johannesburg", "5 Commissioner Street", "011 555 0200",
+                "jhb@demo.example", "Y", "T", "S", "Y", "2"}));
+  b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
+        values({kCO, kSecondBranch, kSecondBranch, kBranch, kBranch, kBranch, kSecondBranch, kBranch}));
   // Monthly periods, open and active, from January last year to December four years ahead.
   int ap = 0;
   for (int year = now.year - 1; year <= now.year + 4; ++year)
@@ -172,10 +192,16 @@ void fillMain(AppContext& ctx, DataModule& main) {
         values({kCO, kGroup, "Administrators", "A", "Y", "Y", "N", "N", "0"}));
   b.add("SYSUser",
         "[UserCode], [UserPswd], [UserName], [Status], [DefCO], [PswdDate], [DefBranch], [DefTillNo], [UserGroup], "
-        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID]",
+        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID], "
+        "[BioID]",
         values({kUser, kPassword, "Demo User", "A", kCO, today, kBranch, "999", kGroup, "Y", "", "Y", "Y", "N",
-                "demo@demo.example", "0825550100", "1"}));
+                "demo@demo.example", "0825550100", "1", "1"}));
+  // The demo user's finger for both reader makes: by user code, and by the user's BioID.
+  const std::string finger = fingerprint::simulatedTemplate(kFinger);
+  b.add("SYSUserBiometrics", "[UserCode], [FPDescription], [FPMask], [FPData]", values({kUser, "Right index", "2", finger}));
+  b.add("SYSBiometricDetl", "[BioID], [FPMask], [FPDescription], [FPData]", values({"1", "2", "Right index", finger}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
+  b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
   for (int no : {1, 2})
     b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
           values({kCO, kGroup, "TSH", std::to_string(no), "", "Y"}));
@@ -298,7 +324,7 @@ void fillRegister(AppContext& ctx) {
   b.runOn(ctx.cfgData);
 }
 
-int runDemo(const std::string& folder) {
+int runDemo(const std::string& folder, const std::string& deviceCode) {
   const fs::path dir = fs::absolute(folder);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
     std::cerr << "qrvadmin demo: " << dir.string()
@@ -306,7 +332,7 @@ int runDemo(const std::string& folder) {
     return 1;
   }
   fs::create_directories(dir / "db");
-  writeMachineConfig(dir);
+  writeMachineConfig(dir, deviceCode);
 
   WorkspaceContext workspace(dir.string());
   AppContext& ctx = workspace.context();
@@ -323,6 +349,9 @@ int runDemo(const std::string& folder) {
   std::cout << "Demo workspace ready in " << dir.string() << "\n"
             << "Sign in as " << kUser << " with the password " << kPassword << " (company " << kCO << ", branch "
             << kBranch << ").\n";
+  if (!deviceCode.empty())
+    std::cout << "The workstation has a simulated fingerprint reader (device code " << deviceCode
+              << "): to place DEMO's finger, write " << kFinger << " into " << (dir / kSampleFile).string() << "\n";
   return 0;
 }
 
@@ -334,8 +363,13 @@ void addDemoCommand(CLI::App& app, int& exitCode) {
       "demo",
       "Creates a complete workspace in DIR on the embedded databases (common, main, till and register, with demo "
       "data); refuses a folder that already holds one. Sign in as DEMO with the password DEMO.");
+  auto deviceCode = std::make_shared<std::string>();
   cmd->add_option("DIR", *dir, "the folder of the new workspace")->required();
-  cmd->callback([dir, &exitCode] { exitCode = runDemo(*dir); });
+  cmd->add_option("--fingerprint", *deviceCode,
+                  "also set the workstation up for a fingerprint sign-in with the simulated reader: 01 "
+                  "(DigitalPersona window) or 02 (ZKTeco window)")
+      ->check(CLI::IsMember({"01", "02"}));
+  cmd->callback([dir, deviceCode, &exitCode] { exitCode = runDemo(*dir, *deviceCode); });
 }
 
 }  // namespace qrv::admin

@@ -101,11 +101,9 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TcfgData::cfg_ExecSQL(int buffer) {
-  std::string failure;
-  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure)) return true;
-  if (!keepFailure().empty()) dialogs_.errorBox("SQL Error\r" + keepFailure());
-  return false;
+bool TcfgData::cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_,
+                   secrets);
 }
 
 }  // namespace qrv

@@ -68,7 +68,15 @@ class TcfgData : public DataModule {
   bool ConnectDB_CFG(const std::string& provider, const std::string& server, const std::string& database,
                      const std::string& user, const std::string& password, const std::string& onAzure);
   void CloseDB_CFG() { closeConnection(); }
-  bool cfg_ExecSQL(int buffer);
+  // Buffer `buffer` in one transaction; a failure is rolled back and the batch written to
+  // "SQLError-Config.TXT" in the SQL folder, without a message.
+  // `secrets`: texts (log-in passwords being stored) masked in the error file and the message.
+  bool cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets = {});
+  // The database's message of the last failed cfg_ExecSQL; empty after a success.
+  const std::string& lastFailure() const { return lastFailure_; }
+
+ private:
+  std::string lastFailure_;
 };
 
 }  // namespace qrv

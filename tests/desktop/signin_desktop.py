@@ -4,74 +4,120 @@ session in the main window's status bars. Screenshots of each window go to the o
 import os
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
 
+from desktop_driver import application, check, failures, find, press, screenshot, set_text, texts, wait_for_text
+
 qrvtsh, workspace, out = sys.argv[1:4]
-failures = []
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
+def shot(name):
+    screenshot(out, name)
 
 
-def screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
+def press_for_dialog(app, node, title):
+    """Presses a button that opens the modal dialog `title` and returns that dialog. Such a button
+    answers the accessibility bus only once its dialog has closed, so it is pressed from a thread of
+    its own while this one goes on."""
+    if node is None:
+        return None
+    def quietly():
+        try:
+            press(node)
+        except Exception:
+            pass
+    threading.Thread(target=quietly, daemon=True).start()
+    return find(app, title, pyatspi.ROLE_DIALOG, timeout=15)
 
 
-def application(pid, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except Exception:
-                pass
-        time.sleep(0.2)
-    raise SystemExit("the program never appeared on the accessibility bus")
+def open_windows(app):
+    """The open-forms and system information windows from the toolbar by their names, and the
+    viewer's grid exported and read back."""
+    # A button that opens a modal window answers the accessibility bus only once that window has
+    # closed, so these windows are opened with their keys (the buttons' tool tips name them).
+    forms = press_for_dialog(app, find(app, "Show/Select an Open Form", pyatspi.ROLE_PUSH_BUTTON), "Open Forms")
+    check(forms is not None, "the Open Forms window opens from the toolbar")
+    if forms is not None:
+        check(find(forms, "QUORVEL : Time Sheets", pyatspi.ROLE_TABLE_CELL, timeout=5) is not None,
+              "it lists the time logging window")
+        screenshot("open-forms")
+        press(find(forms, "Exit", pyatspi.ROLE_PUSH_BUTTON))
+
+    info = press_for_dialog(app, find(app, "Machine & System Information", pyatspi.ROLE_PUSH_BUTTON),
+                            "Machine & System Information")
+    check(info is not None, "the system information window opens from the toolbar")
+    if info is None:
+        return
+    user = find(info, "Logged in User", pyatspi.ROLE_TEXT, timeout=5)
+    check(user is not None and user.queryText().getText(0, -1) == "DEMO - Demo User",
+          "it shows the signed-in user")
+    screenshot("system-information")
+    viewer = press_for_dialog(app, find(info, "View Params & Access Settngs", pyatspi.ROLE_PUSH_BUTTON),
+                              "System Parameter & Access Codes")
+    check(viewer is not None, "the parameter and access viewer opens")
+    if viewer is not None:
+        screenshot("viewer")
+        save = press_for_dialog(app, find(viewer, "Export", pyatspi.ROLE_PUSH_BUTTON), "Export Grid to Excel")
+        check(save is not None, "Export opens the save window")
+        if save is not None:
+            target = os.path.join(out, "viewer-parameters.xlsx")
+            if os.path.exists(target):
+                os.remove(target)
+            name = pyatspi.findDescendant(save, lambda n: n is not None and n.getRole() == pyatspi.ROLE_TEXT and
+                                          n.getState().contains(pyatspi.STATE_EDITABLE) and
+                                          n.name.startswith("File name"))
+            set_text(name, target)
+            press(find(save, "Save", pyatspi.ROLE_PUSH_BUTTON))
+            end = time.time() + 15
+            while not os.path.exists(target) and time.time() < end:
+                time.sleep(0.2)
+            rows = subprocess.run(["/usr/bin/python3", "-c",
+                                   "import openpyxl,sys; s=openpyxl.load_workbook(sys.argv[1]).worksheets[0];"
+                                   "print(s.max_row); print([c.value for c in s[1]])", target],
+                                  capture_output=True, text=True).stdout.split("\n")
+            check(len(rows) > 1 and rows[1] == "['Mod', 'No.', 'Value', 'Name']" and int(rows[0] or 0) > 1,
+                  "the exported workbook holds the parameter grid (%s)" % rows[:2])
+        press(find(viewer, "Close", pyatspi.ROLE_PUSH_BUTTON))
+    press(find(info, "Close", pyatspi.ROLE_PUSH_BUTTON))
 
 
-def find(root, name, role=None, timeout=15):
-    """The first node below root with this accessible name (and role), waiting for it to appear."""
-    end = time.time() + timeout
-    while time.time() < end:
-        hit = pyatspi.findDescendant(
-            root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role))
-        if hit is not None:
-            return hit
-        time.sleep(0.2)
-    return None
 
-
-def texts(root):
-    """Every label text below root."""
-    found = []
-    pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
-                               (found.append(n.name) or False))
-    return found
-
-
-def wait_for_text(root, predicate, timeout=15):
-    end = time.time() + timeout
-    while time.time() < end:
-        hits = [t for t in texts(root) if predicate(t)]
-        if hits:
-            return hits[0]
-        time.sleep(0.2)
-    return None
-
-
-def set_text(node, text):
-    node.queryEditableText().setTextContents(text)
-
-
-def press(node):
-    node.queryAction().doAction(0)
+def change_branch(app):
+    """A click on the company bar (what Alt-F12 also does) opens the branch change; the demo user
+    moves to the second branch and the company bar shows it."""
+    company = find(app, "Quorvel Demo Company", pyatspi.ROLE_LABEL)
+    change = None
+    if company is not None:
+        x, y, w, h = company.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+        change = find(app, "Change Default Branch", pyatspi.ROLE_DIALOG)
+    check(change is not None, "a click on the company bar opens the branch change window")
+    if change is None:
+        screenshot("branch-change-missing")
+        return
+    screenshot("branch-change")
+    # The branch list (a combo box reads as its current entry): open it and click the second branch.
+    lists = pyatspi.findAllDescendants(change, lambda n: n is not None and n.getRole() == pyatspi.ROLE_COMBO_BOX)
+    branches = lists[-1] if lists else None
+    item = None
+    if branches is not None:
+        actions = branches.queryAction()
+        actions.doAction([actions.getName(i) for i in range(actions.nActions)].index("ShowMenu"))
+        item = find(branches, "JHB - Johannesburg", pyatspi.ROLE_LIST_ITEM, timeout=5)
+    if item is not None:
+        time.sleep(0.5)
+        x, y, w, h = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
+        time.sleep(0.5)
+    check(branches is not None and branches.name == "JHB - Johannesburg", "the second branch is chosen in the list")
+    screenshot("branch-change-chosen")
+    press(find(change, "Select Branch", pyatspi.ROLE_PUSH_BUTTON))
+    moved = wait_for_text(app, lambda t: t == "Johannesburg Branch", timeout=15)
+    check(moved is not None, "the company bar shows the new branch")
+    screenshot("main-window-other-branch")
 
 
 env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -88,33 +134,36 @@ try:
                 if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
     check(bool(labelled) and labelled[0].getRole() == pyatspi.ROLE_COMBO_BOX and labelled[0].name == "Quorvel Demo",
           "the database list is labelled 'Select Company' and shows the demo entry")
-    screenshot("signin")
+    shot("signin")
 
     set_text(user, "DEMO")
     set_text(password, "WRONG")
     press(ok)
     # The wrong password is told in a message box, then on the status bar.
-    box = find(app, "Password is INVALID", None, timeout=10)
+    box = find(app, "Password is INVALID", None, timeout=60)
     check(box is not None, "a wrong password is told in a box 'Password is INVALID'")
-    screenshot("signin-wrong-password")
+    shot("signin-wrong-password")
     alert = pyatspi.findAncestor(box, lambda n: n is not None and n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
     if alert is not None:
         press(find(alert, "OK", pyatspi.ROLE_PUSH_BUTTON, timeout=2))
-    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=10)
+    refusal = wait_for_text(app, lambda t: t == "Password INVALID", timeout=60)
     check(refusal is not None, "then the status bar shows 'Password INVALID'")
-    screenshot("signin-refused")
+    shot("signin-refused")
 
     set_text(password, "DEMO")
     press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))
-    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=60)
+    user_panel = wait_for_text(app, lambda t: t.startswith("User : "), timeout=180)
     time.sleep(1.0)
-    screenshot("main-window")
+    shot("main-window")
     shown = texts(app)
     check(user_panel == "User : DEMO", "the bottom bar shows the user (%s)" % user_panel)
     for expected in ["QRV", "Quorvel Demo Company", "HQ", "Head Office", "Database : db/main.db"]:
         check(expected in shown, "the status bars show %r" % expected)
     check(any(t.startswith("Version  :   ") and len(t) > len("Version  :   ") for t in shown), "version shown")
     check(any(t.startswith("Period : ") and t != "Period : 0" for t in shown), "period shown")
+
+    change_branch(app)
+    open_windows(app)
 finally:
     program.terminate()
     try:

@@ -1,0 +1,102 @@
+"""What the desktop tests share: finding the program and its controls on the accessibility bus by
+accessible name, acting on them, typing keys with xdotool, screenshots and the pass/fail record."""
+import os
+import subprocess
+import time
+
+import pyatspi
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def screenshot(out, name):
+    subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
+
+
+def application(pid, timeout=90):
+    end = time.time() + timeout
+    while time.time() < end:
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                pass
+        time.sleep(0.2)
+    raise SystemExit("the program never appeared on the accessibility bus")
+
+
+def find(root, name, role=None, timeout=60, showing=False):
+    """The first node below root with this accessible name (and role), waiting for it to appear."""
+    end = time.time() + timeout
+    while time.time() < end:
+        hit = pyatspi.findDescendant(
+            root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role) and
+            (not showing or n.getState().contains(pyatspi.STATE_SHOWING)))
+        if hit is not None:
+            return hit
+        time.sleep(0.2)
+    return None
+
+
+def window(app, title, timeout=60):
+    """A top-level window or dialog of the program by its title; None when it does not show."""
+    end = time.time() + timeout
+    while time.time() < end:
+        for w in app:
+            if w is not None and w.name == title:
+                return w
+        time.sleep(0.2)
+    return None
+
+
+def texts(root):
+    """Every label text below root."""
+    found = []
+    pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
+                               (found.append(n.name) or False))
+    return found
+
+
+def wait_for_text(root, predicate, timeout=60):
+    end = time.time() + timeout
+    while time.time() < end:
+        hits = [t for t in texts(root) if predicate(t)]
+        if hits:
+            return hits[0]
+        time.sleep(0.2)
+    return None
+
+
+def set_text(node, text):
+    node.queryEditableText().setTextContents(text)
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def press(node):
+    node.queryAction().doAction(0)
+
+
+def keys(pid, *names):
+    """Types keys into the program's focused window (an accessibility action that opens a modal
+    window would only return once that window closes)."""
+    ids = subprocess.run(["xdotool", "search", "--pid", str(pid)], capture_output=True, text=True).stdout.split()
+    for wid in ids:
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True)
+    subprocess.run(["xdotool", "key", "--delay", "80"] + list(names), check=False)
+
+
+def cells(table):
+    """The texts of a table's cells, row by row."""
+    t = table.queryTable()
+    return [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
