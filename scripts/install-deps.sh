@@ -9,8 +9,8 @@ packages=(
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   libcli11-dev
-  # the lost-connection tests start a database server of their own
-  mariadb-server odbc-mariadb
+  # the lost-connection tests start a database server of their own (PostgreSQL, its ODBC driver)
+  postgresql odbc-postgresql
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxlsxwriter-dev python3-openpyxl poppler-utils
   libx11-dev xvfb xauth x11-utils x11vnc

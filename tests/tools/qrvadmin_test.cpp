@@ -282,3 +282,27 @@ TEST_F(QrvadminWorkspace, TheDryRunPlanIsTheRunThatFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command, not only sql, ends with exit code 1 and a message when what it printed could not
+// be written.
+TEST_F(QrvadminWorkspace, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"upgrade", "--workspace", workspace},
+      {"upgrade", "--workspace", workspace, "--dry-run"},
+      {"sql", "--workspace", workspace, "--connection", "main", "-Q", "SELECT [UserCode] FROM SYSUser"},
+  };
+  for (const auto& args : commands) {
+    const std::string err = dir->file("err.txt");
+    std::string command = shellQuoted(QRVADMIN);
+    for (const auto& a : args) command += " " + shellQuoted(a);
+    command += " >/dev/full 2>" + shellQuoted(err);
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << args[0];
+    EXPECT_NE(qrv::test::readFile(err).find("the output could not be written"), std::string::npos)
+        << args[0] << ": " << qrv::test::readFile(err);
+  }
+}
+
+}  // namespace

@@ -106,6 +106,9 @@ TEST_P(ExecutorTest, OnlyTheLastFailedBatchStaysInTheErrorFile) {
   EXPECT_EQ(errorFile(), "INSERT INTO Missing2 (A) VALUES ('3') ;\n");
 }
 
+// The register's executor keeps its failure for its caller (lastFailure) instead of showing it.
+bool keepsItsFailure() { return std::string(ExecutorTest::GetParam().name) == "cfg_ExecSQL"; }
+
 // A link planted where the error file goes is not followed: the file it points to stays as it was,
 // and the user is told that the batch could not be kept (the executors that show nothing else
 // show that; the till executor says it in gErrorMsg).
@@ -119,7 +122,11 @@ TEST_P(ExecutorTest, AnErrorFileThatIsALinkIsNotFollowedAndTheLossIsTold) {
   EXPECT_EQ(test::readFile(victim), "keep me\n");
   EXPECT_TRUE(std::filesystem::is_symlink(file));
   const std::string told = "The statement could not be kept in " + file.string() + ": the file is a link";
-  if (GetParam().setsErrorMsg) {
+  if (keepsItsFailure()) {
+    // The register executor shows nothing itself: its caller shows the failure it keeps.
+    EXPECT_NE(f.ctx().cfgData.lastFailure().find("\r" + told), std::string::npos) << f.ctx().cfgData.lastFailure();
+    EXPECT_TRUE(f.dialogs().calls.empty());
+  } else if (GetParam().setsErrorMsg) {
     EXPECT_NE(f.session().gErrorMsg.find("\r" + told), std::string::npos) << f.session().gErrorMsg;
     EXPECT_TRUE(f.dialogs().calls.empty());
   } else {
@@ -144,8 +151,10 @@ TEST_P(ExecutorTest, AFailedWriteOfTheErrorFileIsTold) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(result);
   const std::string told = "The statement could not be kept in " + f.session().gEXEPath + GetParam().errorFile + ": ";
-  const std::string shown =
-      GetParam().setsErrorMsg ? f.session().gErrorMsg : (f.dialogs().calls.empty() ? "" : f.dialogs().calls[0].text);
+  const std::string shown = keepsItsFailure()         ? f.ctx().cfgData.lastFailure()
+                            : GetParam().setsErrorMsg ? f.session().gErrorMsg
+                            : f.dialogs().calls.empty() ? ""
+                                                        : f.dialogs().calls[0].text;
   EXPECT_NE(shown.find(told), std::string::npos) << shown;
 }
 

@@ -1,4 +1,4 @@
-// The lost-connection rule of the data modules against a real database server (MariaDB through
+// The lost-connection rule of the data modules against a real database server (PostgreSQL through
 // its ODBC driver) that the test starts in a temporary folder on a loopback port, stops and starts
 // again.
 #include <gtest/gtest.h>
@@ -7,18 +7,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
+#include "support/temp_dir.h"
 
 namespace qrv {
 namespace {
@@ -41,130 +40,140 @@ int freePort() {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = 0;
   socklen_t len = sizeof a;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    throw std::runtime_error("no free loopback port");
-  close(fd);
+  const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+  if (fd >= 0) close(fd);
+  if (!ok) throw std::runtime_error("no free loopback port");
   return ntohs(a.sin_port);
 }
 
-// A MariaDB server of its own: data, socket and log in a private folder, listening on 127.0.0.1
-// only, with one user that has a random password. Run as the mysql user when the test runs as root.
-class LocalMariaDb {
+// The folder of the PostgreSQL server programs Debian installs (/usr/lib/postgresql/VERSION/bin).
+fs::path serverPrograms() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/usr/lib/postgresql", ec))
+    if (fs::exists(e.path() / "bin" / "pg_ctl")) return e.path() / "bin";
+  throw std::runtime_error("PostgreSQL is not installed (scripts/install-deps.sh installs it)");
+}
+
+// A PostgreSQL server of its own: data, socket and log in a private folder, listening on 127.0.0.1
+// only, with one user that has a random password. The server refuses to run as root, so a test run
+// as root runs it as the postgres user that Debian's package creates.
+class LocalPostgres {
  public:
-  LocalMariaDb() {
-    if (!fs::exists("/usr/sbin/mariadbd") || !fs::exists("/usr/bin/mariadb-install-db"))
-      throw std::runtime_error("MariaDB is not installed (scripts/install-deps.sh installs it)");
-    char tmpl[] = "/tmp/qrv-mariadb-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("no temporary folder");
-    dir_ = tmpl;
-    asUser_ = geteuid() == 0 ? "runuser -u mysql -- " : "";
-    if (geteuid() == 0 && run("chown mysql " + quoted(dir_.string())) != 0) throw std::runtime_error("chown failed");
+  LocalPostgres() : bin_(serverPrograms()) {
+    char pattern[] = "/tmp/qrv-postgres-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    dir_ = pattern;
+    asUser_ = geteuid() == 0 ? "runuser -u postgres -- " : "";
     std::mt19937_64 random(std::random_device{}());
     password_ = "pw" + std::to_string(random());
     port_ = freePort();
-    if (run(asUser_ + "mariadb-install-db --no-defaults --datadir=" + quoted((dir_ / "data").string()) +
-            " --auth-root-authentication-method=normal --skip-test-db >" + quoted((dir_ / "install.log").string()) +
+    { std::ofstream(dir_ / "password") << password_ << "\n"; }
+    if (geteuid() == 0 && run("chown -R postgres " + quoted(dir_.string())) != 0)
+      throw std::runtime_error("cannot hand the folder to the postgres user");
+    if (run(asUser_ + quoted((bin_ / "initdb").string()) + " -D " + quoted(data()) + " -U qrv --pwfile=" +
+            quoted((dir_ / "password").string()) + " -A scram-sha-256 >" + quoted((dir_ / "initdb.log").string()) +
             " 2>&1") != 0)
-      throw std::runtime_error("mariadb-install-db failed: see " + (dir_ / "install.log").string());
+      throw std::runtime_error("initdb failed: see " + (dir_ / "initdb.log").string());
     start();
-    admin("CREATE DATABASE qrvtest; CREATE USER 'qrv'@'127.0.0.1' IDENTIFIED BY '" + password_ +
-          "'; GRANT ALL ON qrvtest.* TO 'qrv'@'127.0.0.1'; DROP USER IF EXISTS 'root'@'127.0.0.1', 'root'@'::1';");
   }
-  ~LocalMariaDb() {
-    stop();
+  ~LocalPostgres() {
+    run(asUser_ + quoted((bin_ / "pg_ctl").string()) + " -D " + quoted(data()) + " -m immediate -w stop >/dev/null 2>&1");
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
 
   void start() {
-    run(asUser_ + "/usr/sbin/mariadbd --no-defaults --datadir=" + quoted((dir_ / "data").string()) +
-        " --bind-address=127.0.0.1 --port=" + std::to_string(port_) + " --socket=" + quoted(socket()) +
-        " --pid-file=" + quoted(pidFile()) + " --log-error=" + quoted((dir_ / "server.log").string()) +
-        " >/dev/null 2>&1 &");
-    for (int i = 0; i < 600; ++i) {
-      if (run("mariadb-admin --no-defaults --socket=" + quoted(socket()) + " -uroot ping >/dev/null 2>&1") == 0 &&
-          fs::exists(pidFile()))
-        return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    throw std::runtime_error("the MariaDB server did not start: see " + (dir_ / "server.log").string());
+    if (run(asUser_ + quoted((bin_ / "pg_ctl").string()) + " -D " + quoted(data()) + " -l " +
+            quoted((dir_ / "server.log").string()) + " -w -t 60 -o " +
+            quoted("-p " + std::to_string(port_) + " -k " + dir_.string() + " -c listen_addresses=127.0.0.1") +
+            " start >/dev/null") != 0)
+      throw std::runtime_error("the PostgreSQL server did not start: see " + (dir_ / "server.log").string());
+    running_ = true;
   }
-
-  void ensureRunning() {
-    if (!fs::exists(pidFile())) start();
-  }
-
+  // Fast shutdown: the server ends every session, as a restart of a real server does.
   void stop() {
-    std::ifstream in(pidFile());
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0) return;
-    run("kill " + std::to_string(pid));
-    for (int i = 0; i < 600 && run("kill -0 " + std::to_string(pid) + " 2>/dev/null") == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::error_code ec;
-    fs::remove(pidFile(), ec);
+    if (run(asUser_ + quoted((bin_ / "pg_ctl").string()) + " -D " + quoted(data()) + " -m fast -w -t 60 stop >/dev/null") != 0)
+      throw std::runtime_error("the PostgreSQL server did not stop");
+    running_ = false;
   }
-
-  void admin(const std::string& sql) {
-    if (run("mariadb --no-defaults --socket=" + quoted(socket()) + " -uroot -e " + quoted(sql) + " >/dev/null") != 0)
-      throw std::runtime_error("administration statement failed: " + sql);
+  void ensureRunning() {
+    if (!running_) start();
   }
 
   int port() const { return port_; }
   const std::string& password() const { return password_; }
 
  private:
-  std::string socket() const { return (dir_ / "mysqld.sock").string(); }
-  std::string pidFile() const { return (dir_ / "mysqld.pid").string(); }
+  std::string data() const { return (dir_ / "data").string(); }
 
+  fs::path bin_;
   fs::path dir_;
   std::string asUser_;
   std::string password_;
   int port_ = 0;
+  bool running_ = false;
 };
 
 class LostConnectionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new LocalMariaDb(); }
+  static void SetUpTestSuite() {
+    try {
+      server_ = new LocalPostgres();
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+    }
+  }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
 
   void SetUp() override {
+    ASSERT_NE(server_, nullptr) << failure_;
     server_->ensureRunning();
     Session& s = f.session();
-    s.gODBCDriver = "MariaDB Unicode";
+    s.gODBCDriver = "PostgreSQL Unicode";
     s.gCmnConnector = "SQL Server";
     s.gCmnHost = "127.0.0.1," + std::to_string(server_->port());
-    s.gCmnDBName = "qrvtest";
+    s.gCmnDBName = "postgres";
     s.gCmnUser = "qrv";
     s.gCmnPswd = server_->password();
     ASSERT_TRUE(f.ctx().cData.ConnectDB_Common());
     f.exec(f.ctx().cData, "DROP TABLE IF EXISTS T");
-    f.exec(f.ctx().cData, "CREATE TABLE T (A int NOT NULL) ENGINE=InnoDB");
+    f.exec(f.ctx().cData, "CREATE TABLE T (A int NOT NULL)");
   }
 
   void restart() {
     server_->stop();
     server_->start();
   }
+  // One row through the common database's executor; false when it failed in any way (a false
+  // return or an error that reached the caller).
   bool write(int value) {
     sfg_AddSQL(f.session(), "INSERT INTO T (A) VALUES (" + std::to_string(value) + ")", "NEW");
-    return f.ctx().cData.cmn_ExecSQL();
+    try {
+      return f.ctx().cData.cmn_ExecSQL();
+    } catch (const sql::SqlError&) {
+      sfg_ClearSQL(f.session());
+      return false;
+    }
   }
-  std::string rows() { return f.scalar(f.ctx().cData, "SELECT COALESCE(GROUP_CONCAT(A ORDER BY A), '') FROM T"); }
+  std::string rows() {
+    return f.scalar(f.ctx().cData, "SELECT COALESCE(string_agg(CAST(A AS text), ',' ORDER BY A), '') FROM T");
+  }
+  std::string errorFile() { return test::readFile(f.session().gEXEPath + "CMNSQLError.TXT"); }
 
-  static LocalMariaDb* server_;
+  static LocalPostgres* server_;
+  static std::string failure_;
   test::AppFixture f;
 };
 
-LocalMariaDb* LostConnectionTest::server_ = nullptr;
+LocalPostgres* LostConnectionTest::server_ = nullptr;
+std::string LostConnectionTest::failure_;
 
-// The server restarted under an open connection. A statement executed on it reconnects and runs
-// (automatic reconnect with the rule); an executor's batch meets the dropped link when it starts its
-// transaction, which fails without reconnecting; the batch after that runs on a new link.
+// The server restarted under an open connection: a statement being executed meets the dropped link,
+// reconnects and runs again, once; so does an executor's batch whose transaction had no work yet.
 TEST_F(LostConnectionTest, AStatementAfterARestartReconnectsAndRuns) {
   ASSERT_TRUE(write(1));
   restart();
@@ -172,9 +181,8 @@ TEST_F(LostConnectionTest, AStatementAfterARestartReconnectsAndRuns) {
   EXPECT_EQ(rows(), "1,2");
 
   restart();
-  EXPECT_THROW(write(3), sql::SqlError);  // starting the transaction: no reconnect
-  EXPECT_TRUE(write(4)) << test::readFile(f.session().gEXEPath + "CMNSQLError.TXT");
-  EXPECT_EQ(rows(), "1,2,4");
+  EXPECT_TRUE(write(3)) << errorFile();
+  EXPECT_EQ(rows(), "1,2,3");
 }
 
 // Opening a result set when the link has dropped reconnects and fails that open; the next read
@@ -191,13 +199,16 @@ TEST_F(LostConnectionTest, AReadAfterARestartReconnectsAndFailsOnce) {
 TEST_F(LostConnectionTest, AfterTheServerComesBackTheModuleReconnects) {
   ASSERT_TRUE(write(1));
   server_->stop();
-  EXPECT_THROW(write(2), sql::SqlError);
+  EXPECT_FALSE(write(2));
   EXPECT_THROW(f.ctx().cData.query("SELECT A FROM T"), sql::SqlError);
-  EXPECT_THROW(write(3), sql::SqlError);
+  EXPECT_FALSE(write(3));
   server_->start();
   EXPECT_EQ(rows(), "1");
-  EXPECT_TRUE(write(4)) << test::readFile(f.session().gEXEPath + "CMNSQLError.TXT");
+  EXPECT_TRUE(write(4)) << errorFile();
   EXPECT_EQ(rows(), "1,4");
+  restart();
+  EXPECT_TRUE(write(5)) << errorFile();
+  EXPECT_EQ(rows(), "1,4,5");
 }
 
 // Work of an open transaction went with the link: it is not run again on the new link, and the
@@ -208,20 +219,26 @@ TEST_F(LostConnectionTest, WorkInAnOpenTransactionIsNotRunAgain) {
   c.execute("INSERT INTO T (A) VALUES (1)");
   restart();
   EXPECT_THROW(f.ctx().cData.connection().execute("INSERT INTO T (A) VALUES (2)"), sql::SqlError);
-  if (f.ctx().cData.connection().inTransaction()) f.ctx().cData.connection().rollback();
+  EXPECT_NO_THROW(f.ctx().cData.connection().rollback());
+  EXPECT_FALSE(f.ctx().cData.connection().inTransaction());
   EXPECT_EQ(rows(), "");
-  ASSERT_TRUE(write(3));
+  ASSERT_TRUE(write(3)) << errorFile();
   EXPECT_EQ(rows(), "3");
 }
 
-// The main database has no lost-connection rule: a dropped link fails its statements (the
-// toolbar's reconnect opens it again).
+// The main database has no lost-connection rule: a dropped link fails its statements, and the
+// module does not open it again by itself (the toolbar's reconnect does).
 TEST_F(LostConnectionTest, TheMainDatabaseDoesNotReconnect) {
   const Session& s = f.session();
   ASSERT_TRUE(f.ctx().gData.ConnectDB_QRV("SQL Server", s.gCmnHost, s.gCmnDBName, s.gCmnUser, s.gCmnPswd, "N"));
+  ASSERT_EQ(f.scalar(f.ctx().gData, "SELECT COUNT(*) FROM T"), "0");
   restart();
   EXPECT_THROW(f.ctx().gData.query("SELECT A FROM T"), sql::SqlError);
   EXPECT_THROW(f.ctx().gData.query("SELECT A FROM T"), sql::SqlError);
+  EXPECT_THROW(f.ctx().gData.connection().execute("INSERT INTO T (A) VALUES (1)"), sql::SqlError);
+  // The common database's link went with the same restart: its first read reconnects and fails.
+  EXPECT_THROW(f.ctx().cData.query("SELECT A FROM T"), sql::SqlError);
+  EXPECT_EQ(rows(), "");
 }
 
 }  // namespace

@@ -86,6 +86,23 @@ TEST(SqlServerConnectionString, FreeTdsRefusesAValueItWouldSplit) {
   EXPECT_THROW(sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "d};b", "u", "p"}, options), SqlError);
 }
 
+// The PostgreSQL driver keeps braces as part of a value ("{127.0.0.1}" is no host name): its values
+// go bare, and one it would split or change is refused rather than passed.
+TEST(SqlServerConnectionString, ThePostgreSqlDriverGetsBareValues) {
+  ConnectionOptions options;
+  options.odbcDriver = "PostgreSQL Unicode";
+  EXPECT_EQ(sqlServerConnectionString(ConnectionTarget{"SQL Server", "127.0.0.1,5433", "qrv test", "u", "p=w"}, options),
+            "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=5433;DATABASE=qrv test;UID=u;PWD=p=w;");
+  for (const char* password : {"a;b", "x};DATABASE={m", "{x}", " lead", "trail "}) {
+    try {
+      sqlServerConnectionString(ConnectionTarget{"SQL Server", "srv", "db", "u", password}, options);
+      ADD_FAILURE() << "expected SqlError for " << password;
+    } catch (const SqlError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("The password contains", 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST(SqlServerConnectionString, OtherDriversGetDoubledBraces) {
   ConnectionOptions options;
   options.odbcDriver = "ODBC Driver 18 for SQL Server";

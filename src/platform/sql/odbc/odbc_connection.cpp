@@ -15,6 +15,7 @@
 #include "platform/sql/odbc/odbc_parameters.h"
 #include "platform/sql/odbc/odbc_reconnect.h"
 #include "platform/sql/odbc/odbc_values.h"
+#include "platform/text.h"
 
 namespace qrv::sql {
 namespace {
@@ -127,18 +128,6 @@ void drainResults(const Statement& stmt) {
   }
 }
 
-std::string twoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
-}
-
-std::string formatDate(int year, int month, int day) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", year, month, day);
-  return buf;
-}
-
 std::string formatTime(int hour, int minute, int second) {
   return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
 }
@@ -222,14 +211,14 @@ Value readValue(const Statement& stmt, SQLUSMALLINT column, Fetch fetch) {
       stmt.check(SQLGetData(stmt.handle(), column, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator),
                  "Could not read a column");
       if (indicator == SQL_NULL_DATA) return std::monostate{};
-      return formatDate(t.year, t.month, t.day) + " " + formatTime(t.hour, t.minute, t.second);
+      return dateText(t.year, t.month, t.day) + " " + formatTime(t.hour, t.minute, t.second);
     }
     case Fetch::Date: {
       SQL_DATE_STRUCT d{};
       stmt.check(SQLGetData(stmt.handle(), column, SQL_C_TYPE_DATE, &d, sizeof d, &indicator),
                  "Could not read a column");
       if (indicator == SQL_NULL_DATA) return std::monostate{};
-      return formatDate(d.year, d.month, d.day);
+      return dateText(d.year, d.month, d.day);
     }
     case Fetch::Time: {
       SQL_TIME_STRUCT t{};
@@ -459,9 +448,24 @@ class OdbcConnection : public Connection {
     if (!dbc_) throw SqlError("The connection is closed");
   }
 
+  // Whether the driver knows that the link is gone. Drivers tell a broken link by different states
+  // (FreeTDS 08S01; the PostgreSQL driver a general HY000 "server closed the connection"), so after
+  // a failure the connection itself is asked; a driver that cannot say counts as alive.
+  bool linkDead() const {
+    if (!dbc_) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (failed(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))) return false;
+    return dead == SQL_CD_TRUE;
+  }
+
+  // The failure as a lost connection when the link went with it.
+  SqlError markedWhenDead(const SqlError& e) const {
+    return e.connectionLost() || !linkDead() ? e : SqlError(e.what(), true);
+  }
+
   void checkDbc(SQLRETURN rc, const char* what) {
     if (!failed(rc)) return;
-    SqlError e = diagnosticsError(SQL_HANDLE_DBC, dbc_, what);
+    SqlError e = markedWhenDead(diagnosticsError(SQL_HANDLE_DBC, dbc_, what));
     if (e.connectionLost()) lost_ = true;
     throw e;
   }
@@ -469,7 +473,7 @@ class OdbcConnection : public Connection {
   void endTransaction(SQLSMALLINT completion, const char* what) {
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
     if (failed(rc)) {
-      SqlError e = diagnosticsError(SQL_HANDLE_DBC, dbc_, what);
+      SqlError e = markedWhenDead(diagnosticsError(SQL_HANDLE_DBC, dbc_, what));
       if (e.connectionLost()) {
         lost_ = true;
         inTransaction_ = false;
@@ -495,7 +499,11 @@ class OdbcConnection : public Connection {
     odbc::LostConnectionHooks hooks;
     hooks.attempt = [&] {
       if (inTransaction_) transactionHasWork_ = true;
-      runOnce(rewritten.text, values, consume);
+      try {
+        runOnce(rewritten.text, values, consume);
+      } catch (const SqlError& e) {
+        throw markedWhenDead(e);
+      }
     };
     hooks.reconnect = [&](bool transactionSurvives) { reconnect(transactionSurvives); };
     hooks.markLost = [&] { lost_ = true; };

@@ -17,6 +17,10 @@ std::string braceQuote(std::string_view value);
 // the value there and let the rest add attributes. Throws SqlError naming `what` in that case.
 std::string freeTdsBraceQuote(std::string_view value, std::string_view what);
 
+// The PostgreSQL driver takes no braces: a value runs as it stands to the next ";". A value holding
+// ";", a brace or a blank at an end cannot be passed to it; throws SqlError naming `what` then.
+std::string bareValue(std::string_view value, std::string_view what);
+
 // DRIVER, SERVER, PORT, DATABASE, UID, PWD, each brace-quoted the way the driver reads it. The server may be written the SQL
 // Server way: "host,port" names the port, "host\instance" a named instance (whose port the driver
 // finds itself, so no PORT is given). For FreeTDS the TDS version and the UTF-8 client character
