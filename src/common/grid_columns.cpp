@@ -141,12 +141,7 @@ std::string cellText(const GridColumn& column, const CellValue& value) {
   return {};
 }
 
-std::string shortestNumberText(double value) {
-  if (!std::isfinite(value)) return {};
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
+std::string shortestNumberText(double value) { return std::isfinite(value) ? shortestDecimal(value) : std::string(); }
 
 int findColumn(const std::vector<GridColumn>& columns, std::string_view field) {
   for (std::size_t i = 0; i < columns.size(); ++i)

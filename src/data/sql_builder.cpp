@@ -1,22 +1,13 @@
 #include "data/sql_builder.h"
 
 #include "data/modules.h"
+#include "platform/sql/tsql_lexer.h"
 #include "platform/text.h"
 #include "session/error_window.h"
 
 namespace qrv {
 
-std::string QuotedStr(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 2);
-  out += '\'';
-  for (char c : value) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += '\'';
-  return out;
-}
+std::string QuotedStr(std::string_view value) { return sql::tsql::quoteLiteral(value); }
 
 std::string QuotedStrArray(const std::vector<std::string>& values) {
   std::string out;

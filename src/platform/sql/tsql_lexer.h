@@ -56,9 +56,10 @@ bool isPunct(const Token& t, std::string_view p);
 // The value of a String token: the text between the quotes with doubled quotes undone.
 std::string stringValue(const Token& t);
 
-// Upper- and lower-case copies of ASCII letters only: for keywords and type names.
-std::string upper(std::string_view s);
-std::string lower(std::string_view s);
+// Keywords and type names are compared and cased with the text module's ASCII helpers
+// (upperAscii, lowerAscii, equalsNoCase).
+using qrv::lowerAscii;
+using qrv::upperAscii;
 using qrv::equalsNoCase;
 
 // Quoting for the SQLite text the layer produces.

@@ -379,7 +379,7 @@ class SqliteConnection : public Connection {
   }
 
   const sqlite::TableColumns* tableColumns(const std::string& table) {
-    std::string key = tsql::lower(table);
+    std::string key = lowerAscii(table);
     auto it = tables_.find(key);
     if (it == tables_.end()) {
       Authorizer::Trusted trusted(core_->authorizer);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_authorizer.h"
+#include "platform/text.h"
 
 namespace qrv::sql::sqlite {
 namespace {
@@ -191,7 +192,13 @@ void lookup(sqlite3_context* ctx, const char* sql, int argc, sqlite3_value** arg
     sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
     return;
   }
-  for (int i = 0; i < argc; ++i) sqlite3_bind_value(st, i + 1, argv[i]);
+  // A value that could not be bound would leave NULL in its place and find nothing without a word.
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_bind_value(st, i + 1, argv[i]) != SQLITE_OK) {
+      sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+      sqlite3_finalize(st);
+      return;
+    }
   int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
   else if (rc == SQLITE_DONE) sqlite3_result_null(ctx);
@@ -219,9 +226,7 @@ void objectIdFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 std::string formatReal(double value) {
   if (std::isnan(value) || std::isinf(value)) return std::to_string(value);
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::string s(buf, r.ptr);
+  std::string s = shortestDecimal(value);
   // Large and small magnitudes: keep SQL Server's float text form (e.g. 1E+20), not C++'s 1e+20.
   for (char& c : s)
     if (c == 'e') c = 'E';

@@ -169,7 +169,7 @@ void createTable(sqlite3* db, const tsql::CreateTable& ct) {
   t.name = ct.table;
   std::set<std::string> seen;
   for (const auto& c : ct.columns) {
-    if (!seen.insert(tsql::lower(c.name)).second)
+    if (!seen.insert(lowerAscii(c.name)).second)
       throw SqlError("Column names in each table must be unique. Column name '" + c.name + "' in table '" +
                      ct.table + "' is specified more than once.");
     ColumnMeta m;

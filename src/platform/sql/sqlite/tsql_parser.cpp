@@ -15,7 +15,7 @@ bool startsStatement(const Token& t) {
   static const std::set<std::string> k = {"SELECT", "INSERT", "UPDATE", "DELETE",  "IF",   "CREATE",
                                           "ALTER",  "DROP",   "BEGIN",  "DECLARE", "EXEC", "EXECUTE",
                                           "SET",    "PRINT",  "RETURN", "COMMIT",  "ROLLBACK", "SAVE"};
-  return t.kind == TokenKind::Word && k.count(upper(t.text)) > 0;
+  return t.kind == TokenKind::Word && k.count(upperAscii(t.text)) > 0;
 }
 
 // Reads one statement's tokens, which end with an End token: the cursor never passes it, so a
@@ -108,7 +108,7 @@ class Parser {
     size_t start = pos_;
     const Token& t = cur();
     if (t.kind != TokenKind::Word) syntaxError();
-    std::string u = upper(t.text);
+    std::string u = upperAscii(t.text);
     Step step;
     if (u == "IF") return ifStatement(inThen, depth);
     if (u == "SELECT" || u == "INSERT" || u == "UPDATE" || u == "DELETE") return dml(inThen);
@@ -229,7 +229,7 @@ class Parser {
   }
 
   void dataType(ColumnDef& c) {
-    std::string name = lower(identifier());
+    std::string name = lowerAscii(identifier());
     const TypeTraits* type = findType(name);
     if (!type) unsupported("data type " + name);
     c.dataType = std::string(type->name);
@@ -290,7 +290,7 @@ class Parser {
     std::string name = identifier();
     // Character data compares without regard to case throughout; a case-sensitive collation
     // cannot be honoured.
-    if (upper(name).find("_CI") == std::string::npos) unsupported("collation " + name);
+    if (upperAscii(name).find("_CI") == std::string::npos) unsupported("collation " + name);
   }
 
   ColumnDef columnDef(std::optional<PrimaryKeyDef>* inlineKey) {
@@ -367,10 +367,10 @@ class Parser {
                                                    "FILLFACTOR",       "DATA_COMPRESSION",       "MAXDOP",
                                                    "OPTIMIZE_FOR_SEQUENTIAL_KEY"};
     do {
-      std::string name = upper(identifier());
+      std::string name = upperAscii(identifier());
       expectPunct("=");
       if (atEnd()) syntaxError();
-      std::string value = upper(cur().text);
+      std::string value = upperAscii(cur().text);
       advance();
       if ((name == "DROP_EXISTING" || name == "IGNORE_DUP_KEY") && value == "OFF") continue;
       if (!harmless.count(name)) unsupported("index option " + name + " = " + value);

@@ -79,7 +79,7 @@ bool isUnaryOperator(const Token& t) { return isPunct(t, "+") || isPunct(t, "-")
 
 bool isNameToken(const Token& t) {
   if (t.kind == TokenKind::Name) return true;
-  return t.kind == TokenKind::Word && !keywords().count(upper(t.text)) && !refusedWords().count(upper(t.text));
+  return t.kind == TokenKind::Word && !keywords().count(upperAscii(t.text)) && !refusedWords().count(upperAscii(t.text));
 }
 
 // A token range.
@@ -173,7 +173,7 @@ void Emitter::matchPairs(size_t begin, size_t end) {
 
 bool Emitter::isFunctionCall(size_t i, size_t e) const {
   return t_[i].kind == TokenKind::Word && i + 1 < e && isPunct(t_[i + 1], "(") &&
-         (!keywords().count(upper(t_[i].text)) || isWord(t_[i], "LEFT") || isWord(t_[i], "RIGHT"));
+         (!keywords().count(upperAscii(t_[i].text)) || isWord(t_[i], "LEFT") || isWord(t_[i], "RIGHT"));
 }
 
 bool Emitter::startsOperand(size_t i, size_t e) const {
@@ -192,7 +192,7 @@ bool Emitter::startsOperand(size_t i, size_t e) const {
       return k.text == "(" || k.text == "*";
     case TokenKind::Word:
       if (isWord(k, "NULL") || isWord(k, "CASE") || isWord(k, "CURRENT_TIMESTAMP")) return true;
-      return isFunctionCall(i, e) || !keywords().count(upper(k.text));
+      return isFunctionCall(i, e) || !keywords().count(upperAscii(k.text));
     case TokenKind::End:
       return false;
   }
@@ -319,7 +319,7 @@ Type Emitter::chainType(const Chain& c) {
 }
 
 Type Emitter::functionType(size_t nameIndex) {
-  const std::string u = upper(t_[nameIndex].text);
+  const std::string u = upperAscii(t_[nameIndex].text);
   size_t open = nameIndex + 1;
   if (u == "CAST") {
     // The type follows the last AS at the group's own level.
@@ -387,7 +387,7 @@ void Emitter::sequence(size_t b, size_t e) {
       continue;
     }
     if (k.kind != TokenKind::Word) syntaxErrorNear(k);
-    const std::string u = upper(k.text);
+    const std::string u = upperAscii(k.text);
     if (u == "WITH") {
       if (i + 1 >= e || !isPunct(t_[i + 1], "(")) unsupported("WITH");
       checkTableHints(i + 1);
@@ -614,7 +614,7 @@ void Emitter::emitOperand(Range r, bool collate) {
     return;
   }
   if (isFunctionCall(i, r.e)) return emitFunction(i);
-  if (k.kind == TokenKind::Word && refusedWords().count(upper(k.text))) unsupported(upper(k.text));
+  if (k.kind == TokenKind::Word && refusedWords().count(upperAscii(k.text))) unsupported(upperAscii(k.text));
   if (emitName(i, r.e) != r.e) syntaxErrorNear(t_[r.e - 1]);
 }
 
@@ -658,7 +658,7 @@ void Emitter::emitBinary(const Token& t) {
 
 void Emitter::emitParam(const Token& t) {
   if (!params_) unsupported("parameter :" + t.text + " here");
-  std::string name = lower(t.text);
+  std::string name = lowerAscii(t.text);
   size_t n = 0;
   while (n < params_->size() && (*params_)[n] != name) ++n;
   if (n == params_->size()) params_->push_back(std::move(name));
@@ -734,7 +734,7 @@ void requireArgs(const std::vector<Range>& args, size_t n, const std::string& na
 
 void Emitter::emitFunction(size_t nameIndex) {
   const Token& nameToken = t_[nameIndex];
-  const std::string u = upper(nameToken.text);
+  const std::string u = upperAscii(nameToken.text);
   const size_t open = nameIndex + 1, close = closeOf(open);
   if (refusedWords().count(u)) unsupported(u);
   if (u == "CAST") return emitCast(open);
@@ -780,11 +780,11 @@ void Emitter::emitFunction(size_t nameIndex) {
     return call("substr", {0, 1, 2}, true);
   }
   if (u == "LTRIM" || u == "RTRIM") {
-    requireArgs(args, 1, lower(u));
-    return call(lower(u), {0}, true);
+    requireArgs(args, 1, lowerAscii(u));
+    return call(lowerAscii(u), {0}, true);
   }
   if (u == "UPPER" || u == "LOWER") {
-    requireArgs(args, 1, lower(u));
+    requireArgs(args, 1, lowerAscii(u));
     return call(u == "UPPER" ? "qrv_upper" : "qrv_lower", {0}, true);
   }
   if (u == "REPLACE") {
@@ -807,7 +807,7 @@ void Emitter::emitFunction(size_t nameIndex) {
     if (u == "NULLIF") requireArgs(args, 2, "nullif");
     if (u == "ABS") requireArgs(args, 1, "abs");
     if (u == "COALESCE" && args.size() < 2) throw SqlError("The coalesce function requires 2 or more arguments.");
-    return callAll(lower(u), false);
+    return callAll(lowerAscii(u), false);
   }
   if (u == "ROUND") {
     if (args.size() != 2) unsupported("ROUND with " + std::to_string(args.size()) + " arguments");
@@ -826,7 +826,7 @@ void Emitter::emitFunction(size_t nameIndex) {
     return call("qrv_charindex", {0, 1}, false);
   }
   if (u == "GETDATE" || u == "CURRENT_TIMESTAMP") {
-    requireArgs(args, 0, lower(u));
+    requireArgs(args, 0, lowerAscii(u));
     (out += "qrv_now() COLLATE ") += kCollation;
     return;
   }
@@ -859,7 +859,7 @@ void Emitter::emitCast(size_t open) {
     if (isWord(t_[i], "AS")) as = i;
   if (as == 0 || as == open + 1 || as + 1 >= close || t_[as + 1].kind != TokenKind::Word)
     throw SqlError("Incorrect syntax near 'CAST'.");
-  const std::string typeName = lower(t_[as + 1].text);
+  const std::string typeName = lowerAscii(t_[as + 1].text);
   std::vector<std::string_view> typeArgs;
   if (as + 2 < close) {
     if (!isPunct(t_[as + 2], "(") || closeOf(as + 2) + 1 != close) unsupported("CAST to " + typeName);
@@ -940,7 +940,7 @@ void Emitter::insertStatement(size_t b, size_t e, WriteTarget& w) {
     out += " (";
     for (Range c : splitList(i + 1, closeOf(i))) {
       if (c.e != c.b + 1 || (t_[c.b].kind != TokenKind::Word && t_[c.b].kind != TokenKind::Name) ||
-          (t_[c.b].kind == TokenKind::Word && keywords().count(upper(t_[c.b].text))))
+          (t_[c.b].kind == TokenKind::Word && keywords().count(upperAscii(t_[c.b].text))))
         syntaxErrorNear(t_[c.b]);
       if (!w.columns.empty()) out += ", ";
       out += quoteName(t_[c.b].text);
@@ -1072,10 +1072,10 @@ std::string catalogueView(std::string_view schema, std::string_view view) {
   static const char* sys[] = {"indexes", "index_columns", "tables", "objects", "columns"};
   if (equalsNoCase(schema, "INFORMATION_SCHEMA")) {
     for (const char* v : informationSchema)
-      if (equalsNoCase(view, v)) return "qrv_is_" + lower(v);
+      if (equalsNoCase(view, v)) return "qrv_is_" + lowerAscii(v);
   } else if (equalsNoCase(schema, "sys")) {
     for (const char* v : sys)
-      if (equalsNoCase(view, v)) return "qrv_sys_" + lower(v);
+      if (equalsNoCase(view, v)) return "qrv_sys_" + lowerAscii(v);
   }
   return {};
 }
