@@ -1,82 +1,22 @@
 """The sign-in as a user does it: find the fields of the sign-in window by their accessible names,
 type a wrong password and read the refusal in the status bar, then DEMO / DEMO, and read the
 session in the main window's status bars. Screenshots of each window go to the output folder."""
-import os
-import subprocess
 import sys
 import time
 
 import pyatspi
 
+from atspi_helpers import application, check, failures, find, press, set_text, texts, wait_for_text
+import atspi_helpers
+
 qrvtsh, workspace, out = sys.argv[1:4]
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 def screenshot(name):
-    subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
+    atspi_helpers.screenshot(out, name)
 
 
-def application(pid, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except Exception:
-                pass
-        time.sleep(0.2)
-    raise SystemExit("the program never appeared on the accessibility bus")
-
-
-def find(root, name, role=None, timeout=15):
-    """The first node below root with this accessible name (and role), waiting for it to appear."""
-    end = time.time() + timeout
-    while time.time() < end:
-        hit = pyatspi.findDescendant(
-            root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role))
-        if hit is not None:
-            return hit
-        time.sleep(0.2)
-    return None
-
-
-def texts(root):
-    """Every label text below root."""
-    found = []
-    pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
-                               (found.append(n.name) or False))
-    return found
-
-
-def wait_for_text(root, predicate, timeout=15):
-    end = time.time() + timeout
-    while time.time() < end:
-        hits = [t for t in texts(root) if predicate(t)]
-        if hits:
-            return hits[0]
-        time.sleep(0.2)
-    return None
-
-
-def set_text(node, text):
-    node.queryEditableText().setTextContents(text)
-
-
-def press(node):
-    node.queryAction().doAction(0)
-
-
-env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-           QT_ACCESSIBILITY="1")
-program = subprocess.Popen([qrvtsh], env=env)
+program = atspi_helpers.start(qrvtsh, workspace)
 try:
     app = application(program.pid)
     user = find(app, "User Code", pyatspi.ROLE_TEXT)
@@ -116,11 +56,7 @@ try:
     check(any(t.startswith("Version  :   ") and len(t) > len("Version  :   ") for t in shown), "version shown")
     check(any(t.startswith("Period : ") and t != "Period : 0" for t in shown), "period shown")
 finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
+    atspi_helpers.stop(program)
 
 print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
 sys.exit(1 if failures else 0)

@@ -98,7 +98,8 @@ TfrmTSH000::TfrmTSH000(AppContext& ctx, QWidget* parent) : WorkingWindow("TSH000
   buildControls();
   buildLayout();
   buildKeys();
-  resize(1180, 760);
+  // Fits the main window's work area beside its side bar; the grid takes what the form leaves.
+  resize(1080, 540);
 }
 
 TfrmTSH000::~TfrmTSH000() = default;
@@ -117,6 +118,7 @@ void TfrmTSH000::buildControls() {
   edName_->setReadOnly(true);
   edName_->setFocusPolicy(Qt::NoFocus);
   cmbTechCode_ = dropDown("Technician Code");
+  cmbTechCode_->setMinimumContentsLength(22);
   connect(cmbTechCode_, &QComboBox::activated, this, [this] { cmbTechCodeChange(); });
 
   edDateStarted_ = new DateTextEdit("Task Started");
@@ -248,6 +250,7 @@ void TfrmTSH000::buildLayout() {
   grpAccount_ = new QGroupBox;
   grpAccount_->setAccessibleName("Customer");
   auto* accountRow = new QHBoxLayout(grpAccount_);
+  accountRow->setContentsMargins(kWindowSpacing, 4, kWindowSpacing, 4);
   accountRow->addWidget(labelFor("Customer Account", edAccount_));
   accountRow->addWidget(edAccount_);
   accountRow->addWidget(btnAccount_);
@@ -260,6 +263,7 @@ void TfrmTSH000::buildLayout() {
   grpCaptureTime_->setAccessibleName("[ Capture Time ]");
   auto* capture = new QFormLayout(grpCaptureTime_);
   capture->setLabelAlignment(Qt::AlignRight);
+  capture->setVerticalSpacing(4);
   capture->addRow("Linked Job", edJobNo_);
   capture->addRow("Task Started", edDateStarted_);
   capture->addRow("Ticket No.", edTicketNo_);
@@ -271,6 +275,7 @@ void TfrmTSH000::buildLayout() {
   grpTaskInformation_->setAccessibleName("[ Task Information ]");
   auto* info = new QFormLayout(grpTaskInformation_);
   info->setLabelAlignment(Qt::AlignRight);
+  info->setVerticalSpacing(4);
   info->addRow("Line of business", cmbLOB_);
   info->addRow("Job Category", cmbTimeSheetCategory_);
   info->addRow("Billing Code", cmbBillCode_);
@@ -292,6 +297,7 @@ void TfrmTSH000::buildLayout() {
   pnlEntry_->setAutoFillBackground(true);
   auto* entry = new QGridLayout(pnlEntry_);
   entry->setSpacing(kWindowSpacing);
+  entry->setContentsMargins(kWindowSpacing, kWindowSpacing, kWindowSpacing, kWindowSpacing);
   entry->addWidget(grpCaptureTime_, 0, 0);
   entry->addWidget(grpTaskInformation_, 0, 1);
   entry->addWidget(pnlNotes_, 0, 2);
@@ -308,7 +314,7 @@ void TfrmTSH000::buildLayout() {
   totals->addWidget(btnSave_);
 
   auto* main = new QVBoxLayout;
-  main->setSpacing(kWindowSpacing);
+  main->setSpacing(kWindowSpacing / 2);
   main->addWidget(grpAccount_);
   main->addWidget(pnlEntry_);
   main->addLayout(totals);

@@ -1,0 +1,101 @@
+"""Logging a task as a technician does, from the sign-in on: the time logging window opens by
+itself; the account, billing code, category, hours and description are entered through the fields
+found by their accessible names, with the keyboard; F10 saves; the row appears in the grid and in
+SVMTimeSheet, and the day total counts it. Screenshots of each step go to the output folder."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+import atspi_helpers
+from atspi_helpers import application, check, find, focus, focus_window, keys, labelled, text_of, type_text
+
+qrvtsh, workspace, out, qrvadmin = sys.argv[1:5]
+NOTES = "Installed the new printer; O'Brien's desk"
+
+
+def screenshot(name):
+    atspi_helpers.screenshot(out, name)
+
+
+def main_database(query):
+    result = subprocess.run([qrvadmin, "sql", "--workspace", workspace, "--connection", "main", "-Q", query],
+                            capture_output=True, text=True)
+    return result.stdout.strip().splitlines()[1:]
+
+
+def field(app, name, role):
+    node = find(app, name, role)
+    check(node is not None, "the field %r is found by its name" % name)
+    return node
+
+
+def drop_down(app, label):
+    node = labelled(app, label)
+    check(node is not None and node.getRole() == pyatspi.ROLE_COMBO_BOX, "the list %r is found by its label" % label)
+    return node
+
+
+program = atspi_helpers.start(qrvtsh, workspace)
+try:
+    app = application(program.pid)
+    atspi_helpers.sign_in(app, "DEMO", "DEMO")
+    window = find(app, "QUORVEL : Time Logging", None, timeout=60)
+    check(window is not None, "the time logging window opens by itself after the sign-in")
+    account = field(app, "Customer Account", pyatspi.ROLE_TEXT)
+    time.sleep(1.0)
+    screenshot("time-logging-idle")
+    focus_window(program.pid)
+
+    # The account, with Enter: the entry form opens.
+    focus(account)
+    type_text("d00001")
+    keys("Return")
+    name = find(app, "Customer Name", pyatspi.ROLE_TEXT)
+    check(name is not None and text_of(name) == "Durban Motors 1", "Enter accepts the account and shows its name")
+    check(text_of(account) == "D00001", "the account is shown in upper case")
+
+    # From the technician list on with the keyboard only: Tab and Enter move on, the arrow keys choose.
+    keys("Tab", "Tab", "Tab", "Tab")  # task date, ticket, Monday task, hours
+    hours = drop_down(app, "Hours")
+    keys("Down", "Return")  # 01 - hour
+    keys("Down", "Down", "Tab")  # 30 - Mins
+    keys("Down", "Return")  # line of business DEV
+    keys("Down", "Return")  # category CODE
+    keys("Down", "Down", "Down", "Return")  # billing code STD (after AH, NC)
+    keys("Tab", "Tab", "Tab")  # contact, phone, project
+    type_text(NOTES)
+    check(text_of(field(app, "Task Description", pyatspi.ROLE_TEXT)) == NOTES, "the description is typed")
+    for label, shown in [("Hours", "01 - hour"), ("Minutes", "30 - Mins"), ("Line of business", "DEV - Development"),
+                         ("Job Category", "CODE"), ("Billing Code", "STD")]:
+        node = drop_down(app, label)
+        check(node is not None and node.name == shown, "%s shows %r (%s)" % (label, shown, node and node.name))
+    screenshot("time-logging-entry")
+    keys("F10")
+    time.sleep(1.0)
+    screenshot("time-logging-saved")
+
+    rows = main_database("SELECT Account, BillCode, Category, LOB, Hours, DateStarted, Notes FROM SVMTimeSheet "
+                         "WHERE Notes = '%s'" % NOTES.replace("'", "''"))
+    check(len(rows) == 1, "one row was stored in SVMTimeSheet (%d)" % len(rows))
+    stored = rows[0].split("\t") if rows else []
+    check(stored[:5] == ["D00001", "STD", "CODE", "DEV", "1.5"], "it holds the account, codes and hours (%s)" % stored[:5])
+    today = stored[5] if len(stored) > 5 else ""
+    check(text_of(account) == "", "the form is cleared for the next task")
+
+    total = find(app, "Total Hours Logged to " + today, pyatspi.ROLE_TEXT)
+    check(total is not None and text_of(total) == "1.50", "the day total counts the task (%s)" %
+          (text_of(total) if total else None))
+    table = find(app, "Logged Tasks", pyatspi.ROLE_TABLE)
+    cells = []
+    if table is not None:
+        t = table.queryTable()
+        for column in range(t.nColumns):
+            cell = t.getAccessibleAt(0, column)
+            cells.append(cell.name if cell else "")
+    check(NOTES in cells and "D00001" in cells, "the grid shows the task first (%s)" % cells[:8])
+finally:
+    atspi_helpers.stop(program)
+
+atspi_helpers.finish()
