@@ -1,6 +1,8 @@
 // What the T-SQL layer of the embedded backend costs compared with calling SQLite directly:
 // the time sheet list query over 100,000 rows (every column read as text, as the grid does) and a
-// batch of 1,000 INSERT lines built with the SQL text builder, executed in one transaction.
+// batch of 1,000 INSERT lines built with the SQL text builder, executed in one transaction. The
+// direct connection has the layer's collation registered, which the table's character columns
+// declare (what that collation costs against SQLite's own is collation_bench's subject).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "session/session.h"
 #include "data/sql_builder.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 
 namespace {
 
@@ -100,6 +103,7 @@ sqlite3* openDirect(const std::string& file) {
   sqlite3* db = nullptr;
   sqlite3_open(workspace().file(file).c_str(), &db);
   sqlite3_busy_timeout(db, 10000);
+  qrv::sql::sqlite::registerTextRules(db);
   return db;
 }
 

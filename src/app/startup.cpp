@@ -126,23 +126,31 @@ std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key) {
   return iniReadString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key);
 }
 
-int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {
-  Session& s = ctx.session;
-  sfg_ResetParamFields(s, "");
+std::optional<AccountingPeriod> accountingPeriodOf(AppContext& ctx, const std::string& date) {
+  const Session& s = ctx.session;
   try {
     auto rs = ctx.gData.query("SELECT * FROM SYSAP WITH (NOLOCK) \n WHERE [CO] = " + QuotedStr(s.gCO) +
                               "\n   AND [FromDate] <= " + QuotedStr(date) + "\n   AND [ToDate] >= " + QuotedStr(date));
-    if (!rs->next()) return 0;
-    s.gSParam[0] = rs->text("FromDate");
-    s.gSParam[1] = rs->text("ToDate");
-    s.gSParam[2] = rs->text("APActive");
-    s.gSParam[3] = rs->text("APOpen");
-    return static_cast<int>(rs->integer("AP"));
+    if (!rs->next()) return std::nullopt;
+    return AccountingPeriod{static_cast<int>(rs->integer("AP")), rs->text("FromDate"), rs->text("ToDate"),
+                            rs->text("APActive"), rs->text("APOpen")};
   } catch (const sql::SqlError& e) {
     sfg_ErrorDlg(ctx, "SFQRV-14", std::string("SQL Error on Table: SYSAP :-\r") + e.what(), "SysFuncQuorvel",
                  "sld_GetPeriod");
     throw;
   }
+}
+
+int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {
+  Session& s = ctx.session;
+  sfg_ResetParamFields(s, "");
+  const std::optional<AccountingPeriod> period = accountingPeriodOf(ctx, date);
+  if (!period) return 0;
+  s.gSParam[0] = period->fromDate;
+  s.gSParam[1] = period->toDate;
+  s.gSParam[2] = period->apActive;
+  s.gSParam[3] = period->apOpen;
+  return period->ap;
 }
 
 bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
@@ -159,7 +167,8 @@ bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
                  "End_Of_Day_Check");
     throw;
   }
-  const std::string monthEnd = sfqrv_GetPeriod(ctx, runDate) > 0 && s.gSParam[1] == runDate ? "Y" : "N";
+  const std::optional<AccountingPeriod> period = accountingPeriodOf(ctx, runDate);
+  const std::string monthEnd = period && period->ap > 0 && period->toDate == runDate ? "Y" : "N";
 
   std::string values;
   for (const std::string& v : {s.gCO, s.gBranch, runDate, monthEnd, std::string(), std::string(), std::string(),

@@ -41,7 +41,4 @@ class TSysAudit {
   double zOldValue = 0, zNewValue = 0;
 };
 
-// The first `count` characters (code points) of a UTF-8 text; a character is never split.
-std::string leftCharacters(const std::string& text, std::size_t count);
-
 }  // namespace qrv

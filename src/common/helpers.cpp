@@ -35,14 +35,6 @@ std::int64_t toInteger(const std::string& s) {
   return negative ? -value : value;
 }
 
-// Characters (code points) in a UTF-8 text.
-size_t characterCount(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 // Part of s like Delphi's Copy: out-of-range positions give a shorter or empty text, never an error.
 std::string copyOf(const std::string& s, size_t pos, size_t count) {
   return pos >= s.size() ? std::string() : s.substr(pos, count);
@@ -143,9 +135,7 @@ int sfg_FindColComboIndex(const std::string& code, const ColumnList& list, int c
 }
 
 void sfg_SetCursor(DialogPort& port, const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = upperAscii(name);
   if (upper == "RESET" || upper == "BUSY" || upper == "HAND" || upper == "SQL") port.setCursor(upper);
   port.processEvents();
 }

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "common/helpers.h"
-#include "platform/text_case.h"
+#include "platform/text.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

@@ -68,14 +68,6 @@ char32_t decodeUtf8(const std::string& s, std::size_t& i) {
   return cp;
 }
 
-std::vector<int> writtenColumns(const SheetTable& table) {
-  std::vector<int> columns;
-  const auto& all = table.sheetColumns();
-  for (std::size_t c = 0; c < all.size(); ++c)
-    if (!all[c].secret) columns.push_back(static_cast<int>(c));
-  return columns;
-}
-
 // ---- xlsx
 
 struct WorkbookCloser {
@@ -87,7 +79,7 @@ std::string lxwFailure(lxw_error e) { return std::string("The workbook could not
 class XlsxWriter {
  public:
   XlsxWriter(const SheetTable& table, const std::string& path, const std::string& sheetName)
-      : table_(table), path_(path), sheetName_(sheetSafeName(sheetName)), columns_(writtenColumns(table)) {}
+      : table_(table), path_(path), sheetName_(sheetSafeName(sheetName)), columns_(exportedColumns(table)) {}
 
   std::string write() {
     const int rows = table_.sheetRowCount();
@@ -208,6 +200,14 @@ std::string csvText(const CellValue& value) {
 
 }  // namespace
 
+std::vector<int> exportedColumns(const SheetTable& table) {
+  std::vector<int> columns;
+  const auto& all = table.sheetColumns();
+  for (std::size_t c = 0; c < all.size(); ++c)
+    if (!all[c].secret) columns.push_back(static_cast<int>(c));
+  return columns;
+}
+
 std::string sheetSafeText(const std::string& text) {
   if (isCleanAscii(text)) return text;
   std::string out;
@@ -270,7 +270,7 @@ std::string writeCsv(const SheetTable& table, const std::string& path) {
   if (!out) return "The file \"" + path + "\" cannot be written: " + std::strerror(errno);
   std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 16);
   const auto& all = table.sheetColumns();
-  const std::vector<int> columns = writtenColumns(table);
+  const std::vector<int> columns = exportedColumns(table);
   std::string line = "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) line += ',';

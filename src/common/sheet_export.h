@@ -23,6 +23,9 @@ class SheetTable {
   virtual const CellValue& sheetCell(int row, int column) const = 0;
 };
 
+// The columns that leave the program, in order: every column but the secret ones.
+std::vector<int> exportedColumns(const SheetTable& table);
+
 // The largest number of data rows a worksheet holds (Excel's rows less the header row).
 inline constexpr int kMaxSheetRows = 1048575;
 // The longest text a worksheet cell holds, in UTF-16 units as Excel counts them.

@@ -7,6 +7,7 @@
 #include <future>
 
 #include "platform/sql/connection_text.h"
+#include "platform/text.h"
 #include "platform/wait_hook.h"
 
 namespace qrv {
@@ -76,10 +77,7 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
   } catch (const std::exception& e) {
     connection_.reset();
     // The format carries three %s: unit, database, reason.
-    int n = std::snprintf(nullptr, 0, format, unit_.c_str(), database.c_str(), e.what());
-    std::string text(static_cast<size_t>(n), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, unit_.c_str(), database.c_str(), e.what());
-    throw ConnectError(text);
+    throw ConnectError(formatText(format, unit_, database, e.what()));
   }
   return connected();
 }

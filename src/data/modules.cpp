@@ -61,6 +61,9 @@ bool TtData::ConnectDB_TIL() {
   sql::ConnectionOptions o = baseOptions();
   o.autoReconnect = true;
   o.pooling = true;
+  if (settings_)
+    return open(settings_->connector, settings_->host, settings_->database, settings_->user, settings_->password,
+                settings_->onAzure, o, "%s.ConnectDB_TIL - Failed to connect to database [%s].\r: %s");
   // The till database follows the main database's provider; a workstation whose section Local names
   // the embedded database keeps its till database there whatever the main database is.
   const std::string& provider =
@@ -94,9 +97,9 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TcfgData::cfg_ExecSQL(int buffer) {
-  std::string failure;
-  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure);
+bool TcfgData::cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_,
+                   secrets);
 }
 
 }  // namespace qrv

@@ -1,8 +1,5 @@
 #include "data/sql_builder.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "data/modules.h"
 #include "platform/text.h"
 #include "session/error_window.h"
@@ -33,9 +30,7 @@ std::string QuotedStrArray(const std::vector<std::string>& values) {
 void sfg_ClearSQL(Session& s) { s.gSQL.clear(); }
 
 bool sfg_AddSQL(Session& s, const std::string& statement, const std::string& mode) {
-  std::string upper = mode;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (upper == "NEW") s.gSQL.clear();
+  if (equalsNoCase(mode, "NEW")) s.gSQL.clear();
   s.gSQL.push_back(statement + " ;");
   return true;
 }

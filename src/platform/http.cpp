@@ -7,7 +7,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace qrv::http {
 namespace {
@@ -151,27 +153,15 @@ Result Client::perform(const Request& request) {
 }
 
 std::string urlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  // libcurl ignores the handle (and accepts none) since 7.82.
+  std::unique_ptr<char, decltype(&curl_free)> escaped(
+      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+  if (!escaped) throw std::bad_alloc();
+  return escaped.get();
 }
 
 bool isHttpsUrl(std::string_view url) {
-  constexpr std::string_view prefix = "https://";
-  if (url.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-  return true;
+  return startsWithNoCase(url, "https://");
 }
 
 }  // namespace qrv::http

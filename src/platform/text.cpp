@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -7,7 +8,6 @@
 namespace qrv {
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool blankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -23,11 +23,27 @@ std::string lastChars(const std::string& s, size_t n) { return s.size() <= n ? s
 
 }  // namespace
 
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upperAscii(c);
+  return out;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trimView(std::string_view s) {
@@ -39,6 +55,46 @@ std::string_view trimView(std::string_view s) {
 std::string trimText(std::string_view s) { return std::string(trimView(s)); }
 
 bool isBlank(std::string_view s) { return trimView(s).empty(); }
+
+namespace {
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t characterCount(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text)
+    if (!continuationByte(c)) ++n;
+  return n;
+}
+
+std::string leftCharacters(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; i < text.size() && n < count; ++n) {
+    ++i;
+    while (i < text.size() && continuationByte(text[i])) ++i;
+  }
+  return std::string(text.substr(0, i));
+}
+
+std::string shortestDecimal(double value) {
+  char text[32];  // the longest shortest form of a double is 24 characters
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::string dateText(int year, int month, int day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", year, month, day);
+  return text;
+}
+
+int daysInMonth(int year, int month) {
+  using namespace std::chrono;
+  if (month < 1 || month > 12) return 0;
+  return static_cast<int>(static_cast<unsigned>(
+      year_month_day_last{std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(month)}}}
+          .day()));
+}
 
 std::string twoDigits(std::int64_t v) {
   std::string s = std::to_string(v);
@@ -52,9 +108,7 @@ std::string sfg_Time(const Clock& clock) {
 
 std::string workstationDate(const Clock& clock) {
   LocalTime t = clock.now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
+  return dateText(t.year, t.month, t.day);
 }
 
 std::string sfg_GenerateDTReference(const Clock& clock) {
@@ -87,10 +141,8 @@ std::string addDaysToDateText(const std::string& text, int days) {
   year_month_day moved{sys_days{ymd} + std::chrono::days{days}};
   int y = static_cast<int>(moved.year());
   if (y < 1 || y > 9999) notADate(text);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", y, static_cast<unsigned>(moved.month()),
-                static_cast<unsigned>(moved.day()));
-  return buf;
+  return dateText(y, static_cast<int>(static_cast<unsigned>(moved.month())),
+                  static_cast<int>(static_cast<unsigned>(moved.day())));
 }
 
 std::string dateTextToCompact(const std::string& dateText) {

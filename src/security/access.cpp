@@ -4,7 +4,7 @@
 
 #include "data/modules.h"
 #include "session/context.h"
-#include "common/format_text.h"
+#include "platform/text.h"
 #include "common/messages.h"
 
 namespace qrv {

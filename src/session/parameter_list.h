@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_case.h"
+#include "platform/text.h"
 #include "session/first_match_list.h"
 
 namespace qrv {

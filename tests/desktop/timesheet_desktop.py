@@ -2,7 +2,8 @@
 itself; the account, billing code, category, hours and description are entered through the fields
 found by their accessible names, with the keyboard; F10 saves; the row appears in the grid and in
 SVMTimeSheet, and the day total counts it. Screenshots of each step go to the output folder."""
-import subprocess
+import os
+import sqlite3
 import sys
 import time
 
@@ -11,7 +12,7 @@ import pyatspi
 import atspi_helpers
 from atspi_helpers import application, check, find, focus, focus_window, keys, labelled, text_of, type_text
 
-qrvtsh, workspace, out, qrvadmin = sys.argv[1:5]
+qrvtsh, workspace, out = sys.argv[1:4]
 NOTES = "Installed the new printer; O'Brien's desk"
 
 
@@ -19,10 +20,11 @@ def screenshot(name):
     atspi_helpers.screenshot(out, name)
 
 
-def main_database(query):
-    result = subprocess.run([qrvadmin, "sql", "--workspace", workspace, "--connection", "main", "-Q", query],
-                            capture_output=True, text=True)
-    return result.stdout.strip().splitlines()[1:]
+def main_database(query, parameters=()):
+    """Rows of the workspace's main database (the embedded default is a SQLite file), read-only."""
+    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
+    with sqlite3.connect(uri, uri=True) as db:
+        return [[str(v) for v in row] for row in db.execute(query, parameters)]
 
 
 def field(app, name, role):
@@ -76,10 +78,10 @@ try:
     time.sleep(1.0)
     screenshot("time-logging-saved")
 
-    rows = main_database("SELECT Account, BillCode, Category, LOB, Hours, DateStarted, Notes FROM SVMTimeSheet "
-                         "WHERE Notes = '%s'" % NOTES.replace("'", "''"))
+    rows = main_database("SELECT Account, BillCode, Category, LOB, Hours, DateStarted FROM SVMTimeSheet "
+                         "WHERE Notes = ?", (NOTES,))
     check(len(rows) == 1, "one row was stored in SVMTimeSheet (%d)" % len(rows))
-    stored = rows[0].split("\t") if rows else []
+    stored = rows[0] if rows else []
     check(stored[:5] == ["D00001", "STD", "CODE", "DEV", "1.5"], "it holds the account, codes and hours (%s)" % stored[:5])
     today = stored[5] if len(stored) > 5 else ""
     check(text_of(account) == "", "the form is cleared for the next task")

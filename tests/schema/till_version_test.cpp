@@ -76,6 +76,7 @@ TEST_F(SignInUpgradeTest, ABrandNewTillDatabaseCountsAsOlderThanAnyLevel) {
 }
 
 TEST_F(SignInUpgradeTest, AFailedVersionReadShowsError900004) {
+  // A version table the read cannot use (a missing table counts as an older database instead).
   fx.exec(fx.ctx().tData, "DROP TABLE SYSTillControl");
   fx.exec(fx.ctx().tData, "CREATE TABLE SYSTillControl ([PCName] nvarchar(50))");
   fx.exec(fx.ctx().tData, "INSERT INTO SYSTillControl ([PCName]) VALUES (" + QuotedStr(fx.session().gPCName) + ")");

@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "data/app_context.h"
 #include "app/startup.h"
 #include "app/windows/look.h"
 #include "app/windows/main_window.h"
+#include "common/windows/qt_dialog_port.h"
+#include "common/windows/working_window.h"
+#include "data/app_context.h"
 #include "platform/clock.h"
 #include "platform/wait_hook.h"
-#include "common/windows/qt_dialog_port.h"
+#include "register/windows/register_window.h"
 #include "security/windows/password_windows.h"
 #include "security/windows/supervisor_windows.h"
+#include "timesheet/windows/time_logging_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
     return qrv::showForcedPasswordChange(ctx, userCode, parent);
   });
   dialogs.setParent(&main);
+  main.setChildFactory([&ctx, &main](const std::string& code) -> qrv::WorkingWindow* {
+    if (code == "TSH000") return qrv::createTimeLoggingWindow(ctx, &main);
+    if (code == "TSH200") return qrv::createRegisterWindow(ctx, &main);
+    return nullptr;
+  });
   QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, &app, [&](bool signedIn) {
     if (!signedIn && !main.isVisible()) app.quit();
   });

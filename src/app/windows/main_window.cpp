@@ -3,35 +3,110 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
-#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "app/open_forms.h"
 #include "app/startup.h"
+#include "app/windows/branch_change_window.h"
+#include "app/windows/main_area.h"
+#include "app/windows/module_switch_window.h"
+#include "app/windows/open_forms_window.h"
 #include "app/windows/signin_chooser.h"
+#include "app/windows/system_info_window.h"
 #include "common/helpers.h"
 #include "common/version_check.h"
 #include "common/windows/status_bar_widget.h"
+#include "common/windows/working_window.h"
 #include "data/catalog.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
-#include "platform/desktop.h"
-#include "platform/shell.h"
 #include "platform/text.h"
 #include "security/parameters.h"
 
 namespace qrv {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A toolbar picture from the desktop's icon theme (Adwaita when no theme is set), else the style's.
+QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") QIcon::setThemeName("Adwaita");
+  return QIcon::fromTheme(name, style->standardIcon(fallback));
+}
+
+// Tile and cascade have no theme picture: small window frames, side by side or stepped.
+QIcon windowsIcon(bool tiled) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(31, 78, 121), 1.5));
+  auto frame = [&](QRectF r) {
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setBrush(QColor(31, 78, 121));
+    p.drawRect(QRectF(r.left(), r.top(), r.width(), 3));
+  };
+  if (tiled) {
+    frame({2.5, 3.5, 9, 17});
+    frame({12.5, 3.5, 9, 17});
+  } else {
+    frame({2.5, 2.5, 13, 11});
+    frame({6.5, 6.5, 13, 11});
+    frame({10.5, 10.5, 11, 11});
+  }
+  return QIcon(pm);
+}
+
+// The pause after asking a child to close: the window keeps painting, input waits.
+void pauseWithoutInput(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The empty child that stands in for a working window not built into this program yet.
+class PlaceholderWindow : public WorkingWindow {
+ public:
+  PlaceholderWindow(const QString& code, const QString& title) : WorkingWindow(code) {
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(title);
+    text->setAlignment(Qt::AlignCenter);
+    text->setAccessibleName(title);
+    layout->addWidget(text);
+    setAccessibleName(title);
+  }
+};
+
+struct ToolbarCode {
+  const char* command;
+  int code;
+};
+constexpr ToolbarCode kToolbarCodes[] = {
+    {"PRINT", kCmdPrint},         {"GRIDCUSTOM", kCmdGridCustom}, {"GRIDEXCEL", kCmdGridExcel},
+    {"GRIDRESTORE", kCmdGridRestore}, {"GRIDGROUP", kCmdGridGroup}, {"GRIDCOLSORT", kCmdGridColSort},
+};
+
+}  // namespace
 
 frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
                        QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), login_(ctx), args_(std::move(args)), forcedChange_(std::move(forcedChange)) {
+    : QMainWindow(parent),
+      ctx_(ctx),
+      login_(ctx),
+      args_(std::move(args)),
+      forcedChange_(std::move(forcedChange)),
+      closePause_(pauseWithoutInput) {
   setObjectName("frmMAIN000");
   setWindowTitle("QUORVEL : Time Sheets");
   setAccessibleName("QUORVEL : Time Sheets");
@@ -40,11 +115,9 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  mdi_ = new QMdiArea;
-  mdi_->setObjectName("mdiArea");
-  mdi_->setAccessibleName("Open Forms Area");
-  mdi_->setBackground(QColor(226, 232, 240));
+  mdi_ = new MainArea;
   layout->addWidget(mdi_, 1);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { childActivated(w); });
 
   branchColour_ = new QLabel;
   branchColour_->setObjectName("pnlBranchColor");
@@ -62,6 +135,8 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
 
   companyBar_ = new StatusBarWidget(ctx_, "CompanyStatusBar", {"Company", "", "", "Branch", "", ""}, 2);
   companyBar_->setToolTip("Press [Alt-F12] to Switch between Company and/or Branch");
+  companyBar_->installEventFilter(this);
+  for (int i = 0; i < companyBar_->panelCount(); ++i) companyBar_->panel(i)->installEventFilter(this);
   layout->addWidget(companyBar_);
   setCentralWidget(central);
 
@@ -70,6 +145,7 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
 
   buildMenu();
   buildToolBar();
+  smdi_SetMainButtons("NNNNNNNNNN");
 
   timer1_.setSingleShot(true);
   timer1_.setInterval(500);
@@ -79,15 +155,36 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
 
 void frmMAIN000::buildMenu() {
   QMenu* master = menuBar()->addMenu("       Master Files           ");
+  master->setObjectName("mnuMasterFiles");
+  master->menuAction()->setObjectName("mnuMasterFiles");
+  // The Ctrl key asks for a second window of the kind, so each entry answers with and without it.
   QAction* tasks = master->addAction("&Task Logging", this, [this] { ShowMDIChild("TSH000", "QUORVEL : Time Sheets"); });
   tasks->setObjectName("MNU110_AccountMaster1");
-  tasks->setShortcut(QKeySequence("Ctrl+T"));
+  tasks->setShortcuts({QKeySequence("Alt+1"), QKeySequence("Ctrl+Alt+1")});
   QAction* servers = master->addAction("Quorvel Licnesed Servers", this,
                                        [this] { ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"); });
   servers->setObjectName("MNU120_QuorvelLicnesedServers1");
+  servers->setShortcuts({QKeySequence("Alt+2"), QKeySequence("Ctrl+Alt+2")});
   QMenu* exitMenu = menuBar()->addMenu("     E&xit          ");
-  QAction* exit = exitMenu->addAction("&Exit", this, [this] { close(); });
+  exitMenu->menuAction()->setObjectName("mnuExit");
+  QAction* exit = exitMenu->addAction("&Exit", this, [this] {
+    smdi_Close_ALL_MDIForms();
+    close();
+  });
   exit->setObjectName("MNU991_Exit2");
+  exit->setShortcut(QKeySequence("Ctrl+Q"));
+
+  // The two shortcut actions of the window: the module switch and the branch change.
+  auto* swop = new QAction("Swop Modules", this);
+  swop->setObjectName("acSwopModules");
+  swop->setShortcut(QKeySequence("Alt+F10"));
+  connect(swop, &QAction::triggered, this, [this] { swopModules(); });
+  addAction(swop);
+  auto* company = new QAction("Switch between Company and/or Branch", this);
+  company->setObjectName("acSwopCompany");
+  company->setShortcut(QKeySequence("Alt+F12"));
+  connect(company, &QAction::triggered, this, [this] { changeCompanyBranch(); });
+  addAction(company);
 }
 
 void frmMAIN000::buildToolBar() {
@@ -95,33 +192,62 @@ void frmMAIN000::buildToolBar() {
   toolBar_->setObjectName("MainToolBar");
   toolBar_->setAccessibleName("Main Toolbar");
   toolBar_->setMovable(false);
-  QStyle* st = style();
-  auto add = [&](const char* name, QStyle::StandardPixmap icon, const QString& hint, auto handler) {
-    QAction* a = toolBar_->addAction(st->standardIcon(icon), hint, this, handler);
+  toolBar_->setIconSize(QSize(24, 24));
+  const QStyle* st = style();
+  auto add = [&](const char* name, const QIcon& icon, const QString& hint, auto handler,
+                 const QKeySequence& key = {}) {
+    QAction* a = toolBar_->addAction(icon, hint, this, handler);
     a->setObjectName(name);
-    a->setToolTip(hint);
+    a->setToolTip(key.isEmpty() ? hint : hint + "  (" + key.toString(QKeySequence::NativeText) + ")");
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (QWidget* button = toolBar_->widgetForAction(a)) {
+      button->setObjectName(name);
+      button->setAccessibleName(hint);
+    }
     return a;
   };
-  add("btnQrvMenu", QStyle::SP_DesktopIcon, "Switch to the QUORVEL Menu", [this] {
-    for (const auto& w : listTopLevelWindows())
-      if (equalsNoCase(w.title, "QUORVEL : Main Menu")) {
-        qrv::activateWindow(w.handle);
-        return;
-      }
-  });
+  add("btnQrvMenu", themedIcon("go-home", QStyle::SP_DirHomeIcon, st), "Switch to the QUORVEL Menu",
+      [this] { bringWindowToFront(desktop_, "QUORVEL : Main Menu"); });
+  add("btnSwopModules", themedIcon("system-run", QStyle::SP_ArrowRight, st), "[Alt-F10] - Swop Modules",
+      [this] { swopModules(); });
   toolBar_->addSeparator();
-  add("btnMainForms", QStyle::SP_FileDialogDetailedView, "Show/Select an Open Form", [this] {
-    if (auto* w = mdi_->activeSubWindow()) w->raise();
-  });
-  add("btnMainTile", QStyle::SP_TitleBarNormalButton, "Tile Open Forms", [this] { mdi_->tileSubWindows(); });
-  add("btnMainCascade", QStyle::SP_TitleBarShadeButton, "Cascade Open Forms", [this] { mdi_->cascadeSubWindows(); });
+  add("btnMainPrint", themedIcon("document-print", QStyle::SP_FileIcon, st), "Print Screen/Grid",
+      [this] { ButtonControl("PRINT"); }, QKeySequence("Ctrl+P"));
+  add("btnMainGridCustom", themedIcon("document-properties", QStyle::SP_FileDialogDetailedView, st),
+      "Customise Grid Settings", [this] { ButtonControl("GRIDCUSTOM"); });
+  add("btnMainGridExcel", themedIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton, st),
+      "Export Grid to Excel", [this] { ButtonControl("GRIDEXCEL"); }, QKeySequence("Ctrl+E"));
+  add("btnMainGridRestore", themedIcon("edit-undo", QStyle::SP_BrowserReload, st), "Restore Grid after Search",
+      [this] { ButtonControl("GRIDRESTORE"); });
+  add("btnMainGridGroupBox", themedIcon("preferences-system-windows", QStyle::SP_FileDialogListView, st),
+      "Enable/Disable Group Box", [this] { ButtonControl("GRIDGROUP"); });
+  add("btnMainGridColSort", themedIcon("view-sort-ascending", QStyle::SP_ArrowDown, st),
+      "Enable/Disable Column Sorting", [this] { ButtonControl("GRIDCOLSORT"); });
   toolBar_->addSeparator();
-  add("btnDBReconnect", QStyle::SP_BrowserReload, "Re-Connect to the Database", [this] { reconnect(); });
-  add("btnTeamViewer", QStyle::SP_DialogHelpButton, "Quorvel TeamViewer Quick Support",
-      [] { startProgram("qrvHELP", {}); });
+  add("btnMainForms", themedIcon("window-new", QStyle::SP_FileDialogDetailedView, st), "Show/Select an Open Form",
+      [this] { showOpenForms(); }, QKeySequence("Ctrl+Shift+F"));
+  add("btnMainTile", windowsIcon(true), "Tile Open Forms", [this] { mdi_->tileSubWindows(); });
+  add("btnMainCascade", windowsIcon(false), "Cascade Open Forms", [this] { mdi_->cascadeSubWindows(); });
   toolBar_->addSeparator();
-  add("btnMainClose", QStyle::SP_DialogCloseButton, "Exit from the System", [this] { close(); });
+  add("btnDBReconnect", themedIcon("network-transmit-receive", QStyle::SP_BrowserReload, st),
+      "Re-Connect to the Database", [this] { reconnect(); });
+  add("btnSystemInfo", themedIcon("dialog-information", QStyle::SP_MessageBoxInformation, st),
+      "Machine & System Information", [this] { showSystemInformation(); });
+  add("btnTeamViewer", themedIcon("preferences-desktop-remote-desktop", QStyle::SP_DialogHelpButton, st),
+      "Quorvel TeamViewer Quick Support", [this] { startSuiteProgram(ctx_, desktop_, "qrvHELP", {}); });
+  toolBar_->addSeparator();
+  add("btnMainClose", themedIcon("application-exit", QStyle::SP_DialogCloseButton, st), "Exit from the System",
+      [this] { close(); });
 }
+
+QAction* frmMAIN000::command(const QString& name) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+QMdiArea* frmMAIN000::mdiArea() const { return mdi_; }
+bool frmMAIN000::mainImageShown() const { return mdi_->imageShown(); }
 
 void frmMAIN000::reconnect() {
   Session& s = ctx_.session;
@@ -132,7 +258,9 @@ void frmMAIN000::reconnect() {
     ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, "N");
   } catch (const std::exception& e) {
     ctx_.dialogs.errorBox(e.what());
+    return;
   }
+  if (signedIn_) statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
 }
 
 void frmMAIN000::showEvent(QShowEvent* event) {
@@ -217,37 +345,58 @@ bool frmMAIN000::FormShow() {
 
 void frmMAIN000::fillSession() {
   const Session& s = ctx_.session;
-  auto q = [](const std::string& t) { return QString::fromStdString(t); };
+  signedIn_ = true;
+  writeCompanyBar();
+  statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
+  statusBar1_->setPanelText(1, q("User : " + s.gUserCode));
+  statusBar1_->setPanelText(2, q("Version  :   " + s.gVersion));
+  statusBar1_->setPanelText(4, q("Database : " + trimText(s.gDBDBase)));
+  writeBranchBars();
+  const bool switchAllowed = isBlank(s.gSvrCatCode);
+  command("btnSwopModules")->setEnabled(switchAllowed);
+  command("acSwopModules")->setEnabled(switchAllowed);
+  mdi_->setImageShown(sfqrv_GetParam(s, "SYS", 161) != "N");
+}
+
+void frmMAIN000::writeCompanyBar() {
+  const Session& s = ctx_.session;
   companyBar_->setPanelText(1, q(s.gCO));
   companyBar_->setPanelText(2, q(s.gCOName));
   companyBar_->setPanelText(4, q(s.gBranch));
   companyBar_->setPanelText(5, q(s.gBRName));
-  statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
-  statusBar1_->setPanelText(1, q("User : " + s.gUserCode));
-  statusBar1_->setPanelText(2, q("Version  :   " + s.gVersion));
+}
+
+// What depends on the session's branch: the period, the branch change hint, the head-office bar
+// and the branch colour bar.
+void frmMAIN000::writeBranchBars() {
+  const Session& s = ctx_.session;
   statusBar1_->setPanelText(3, q("Period : " + std::to_string(s.gAP)));
-  statusBar1_->setPanelText(4, q("Database : " + trimText(s.gDBDBase)));
   statusBar1_->setPanelText(5, s.gBRCategory == "H" || s.gBRCategory == "T"
                                    ? "Press  [Alt-F12]  to Switch between Company and/or Branch "
                                    : "QUORVEL Software");
   headOfficeBar_->setVisible(s.gBRCategory == "H");
   if (sfqrv_GetParam(s, "CO", 85) == "Y") {
     branchColour_->setText(q(s.gBRName));
-    QColor colour(q(s.gBRStatusBarColor).toLower());
+    QColor colour(q(s.gBRStatusBarColor).trimmed().toLower());
     if (!colour.isValid()) colour = QColor(31, 78, 121);
     branchColour_->setStyleSheet(QString("background-color: %1; color: %2; font-weight: bold;")
                                      .arg(colour.name(), colour.lightness() < 128 ? "white" : "black"));
     branchColour_->show();
+  } else {
+    branchColour_->hide();
   }
 }
 
 bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title) {
+  return ShowMDIChild(code, title, QApplication::keyboardModifiers() & Qt::ControlModifier);
+}
+
+bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title, bool newInstance) {
   if (code != "TSH000" && code != "TSH200") return false;
-  const bool newInstance = QApplication::keyboardModifiers() & Qt::ControlModifier;
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
-      if (w->property("formCode").toString().toStdString() == code) {
-        w->move((mdi_->width() - w->width()) / 2, 10);
+      if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->formCode() == q(code)) {
+        placeChild(w);
         w->showNormal();
         mdi_->setActiveSubWindow(w);
         return true;
@@ -255,30 +404,143 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title)
   Session& s = ctx_.session;
   s.gFormCount += 1;
   s.gSTitle = title;
-  // The working windows are built in their own subsystems; until one exists its place shows a
-  // plain child with the window's title.
-  auto* child = new QLabel(QString::fromStdString(title));
-  child->setAlignment(Qt::AlignCenter);
-  child->setAccessibleName(QString::fromStdString(title));
+  WorkingWindow* child = nullptr;
+  if (childFactory_) {
+    child = childFactory_(code);
+    // The window could not open (it has said why): nothing is registered.
+    if (!child) {
+      s.gFormCount -= 1;
+      s.gSTitle.clear();
+      return false;
+    }
+  } else {
+    child = new PlaceholderWindow(q(code), q(title));
+  }
+  const int number = s.gFormCount;
+  child->setFormNumber(number);
   QMdiSubWindow* w = mdi_->addSubWindow(child);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setWindowTitle(QString::fromStdString(title));
-  w->setProperty("formCode", QString::fromStdString(code));
-  w->setToolTip(QString::number(s.gFormCount));
-  w->resize(820, 520);
-  w->move((mdi_->width() - w->width()) / 2, 10);
+  w->setWindowTitle(q(title));
+  w->setWindowIcon(themedIcon(code == "TSH000" ? "appointment-new" : "network-server", QStyle::SP_FileIcon, style()));
+  // A child that sized itself keeps its size; others get the usual working-window size.
+  const QSize body = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize(820, 520);
+  const int frame = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
+  const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+  w->resize(body.width() + 2 * frame, body.height() + titleBar + frame);
+  connect(child, &WorkingWindow::toolbarMaskChanged, this, [this, child](const QString& mask) {
+    if (activeChild() == child) smdi_SetMainButtons(mask.toStdString());
+  });
+  // The child drops its entry as it closes; the entry goes also when a child is freed without
+  // saying so, so the registry never lists a window that is gone.
+  connect(child, &WorkingWindow::formClosed, this,
+          [this](int formNumber) { smdi_Delete_FormGrid(ctx_.session, std::to_string(formNumber)); });
+  connect(w, &QObject::destroyed, this, [this, number] { smdi_Delete_FormGrid(ctx_.session, std::to_string(number)); });
+  placeChild(w);
   w->show();
   smdi_Add_FormGrid(s, code);
-  const int number = s.gFormCount;
-  connect(w, &QObject::destroyed, this, [this, number] { smdi_Delete_FormGrid(ctx_.session, std::to_string(number)); });
+  mdi_->setActiveSubWindow(w);
   return false;
 }
 
-void frmMAIN000::closeEvent(QCloseEvent* event) {
-  for (QMdiSubWindow* w : mdi_->subWindowList()) {
-    w->close();
-    QApplication::processEvents();
+void frmMAIN000::placeChild(QMdiSubWindow* w) { w->move(qMax(0, (mdi_->width() - w->width()) / 2), 10); }
+
+WorkingWindow* frmMAIN000::activeChild() const {
+  QMdiSubWindow* w = mdi_->currentSubWindow();
+  return w ? qobject_cast<WorkingWindow*>(w->widget()) : nullptr;
+}
+
+void frmMAIN000::childActivated(QMdiSubWindow* w) {
+  auto* child = w ? qobject_cast<WorkingWindow*>(w->widget()) : nullptr;
+  smdi_SetMainButtons(child ? child->toolbarMask().toStdString() : "NNNNNNNNNN");
+}
+
+void frmMAIN000::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The main window itself becoming active clears the grid and print buttons; the active child, on
+  // which those buttons act, then asks for its own again.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    smdi_SetMainButtons("NNNNNNNNNN");
+    if (WorkingWindow* child = activeChild()) smdi_SetMainButtons(child->toolbarMask().toStdString());
   }
+}
+
+void frmMAIN000::smdi_SetMainButtons(const std::string& mask) {
+  const ToolbarButtons b = toolbarButtonsOfMask(mask);
+  command("btnMainPrint")->setEnabled(b.print);
+  command("btnMainGridCustom")->setEnabled(b.gridCustom);
+  command("btnMainGridExcel")->setEnabled(b.gridExcel);
+  command("btnMainGridRestore")->setEnabled(b.gridRestore);
+  command("btnMainGridGroupBox")->setEnabled(b.gridGroup);
+  command("btnMainGridColSort")->setEnabled(b.gridColSort);
+}
+
+void frmMAIN000::ButtonControl(const std::string& commandName) {
+  for (const auto& c : kToolbarCodes)
+    if (commandName == c.command) {
+      if (WorkingWindow* child = activeChild()) child->toolbarCommand(c.code);
+      return;
+    }
+}
+
+void frmMAIN000::smdi_Close_ALL_MDIForms() {
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    w->close();
+    closePause_(500);
+  }
+}
+
+void frmMAIN000::showOpenForms() {
+  TfrmCMN009 forms(ctx_.session.gOpenForms, this);
+  forms.exec();
+  if (!forms.xFormNo.empty()) bringFormToFront(forms.xFormNo);
+}
+
+bool frmMAIN000::bringFormToFront(const std::string& formNumber) {
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->hint() == q(formNumber)) {
+      placeChild(w);
+      w->showNormal();
+      mdi_->setActiveSubWindow(w);
+      return true;
+    }
+  return false;
+}
+
+void frmMAIN000::changeCompanyBranch() {
+  const Session& s = ctx_.session;
+  if (!signedIn_ || (s.gBRCategory != "H" && s.gBRCategory != "T")) return;
+  TfrmCMN997 change(ctx_, login_, this);
+  change.exec();
+  writeCompanyBar();
+  writeBranchBars();
+}
+
+void frmMAIN000::swopModules() {
+  if (!signedIn_ || !command("btnSwopModules")->isEnabled()) return;
+  TfrmCMN998 modules(ctx_, desktop_, this);
+  modules.exec();
+}
+
+void frmMAIN000::showSystemInformation() {
+  if (!signedIn_) return;
+  SystemInformationWindow info(ctx_, this);
+  info.exec();
+}
+
+bool frmMAIN000::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      (watched == companyBar_ || watched->parent() == companyBar_)) {
+    changeCompanyBranch();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMAIN000::closeEvent(QCloseEvent* event) {
+  if (closing_) return event->accept();
+  closing_ = true;
+  timer1_.stop();
+  smdi_Close_ALL_MDIForms();
   ctx_.gData.Close_Query_QRV();
   ctx_.cData.CloseDB_Common();
   ctx_.gData.CloseDB_QRV();

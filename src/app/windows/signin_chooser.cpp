@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/startup.h"
+#include "app/windows/fingerprint_login_forms.h"
 #include "common/messages.h"
 
 namespace qrv {
@@ -21,9 +22,14 @@ std::string slif_Standard_Login_Form(AppContext& ctx, SysLogIn& login, const Tfr
 
 bool slif_Show_LogInForm(AppContext& ctx, SysLogIn& login, const TfrmCMN999::ForcedChange& forced,
                          QWidget* parent) {
-  // A fingerprint reader ("01", "02") has no window on this platform yet: the password window
-  // stands in, as it does when the fingerprint window is cancelled.
-  if (slif_Standard_Login_Form(ctx, login, forced, parent) != "OK") return false;
+  // A workstation with a fingerprint reader starts with the reader's window; anything but a
+  // complete sign-in there (Cancel, or no window for the device code) leads to the password window.
+  std::string answer;
+  if (ctx.session.gBDActive == "Y") {
+    if (ctx.session.gBDDeviceCode == "01") answer = slif_DP_Biometric_Login_Form(ctx, login, forced, parent);
+    if (ctx.session.gBDDeviceCode == "02") answer = slif_ZKT_Biometric_Login_Form(ctx, login, forced, parent);
+  }
+  if (answer != "OK" && slif_Standard_Login_Form(ctx, login, forced, parent) != "OK") return false;
   try {
     sfqrv_Check_EndOfDay_Run(ctx);
   } catch (const std::exception&) {

@@ -1,6 +1,6 @@
-// The interactive sign-in: the fingerprint window when the workstation has a reader (none yet:
-// such a code falls back to the password window), else the standard window; then the end-of-day
-// claim.
+// The interactive sign-in: the fingerprint window when the workstation has a reader (device code
+// "01" or "02"; the password window when that is cancelled or the code has no window), else the
+// standard window; then the end-of-day claim.
 #pragma once
 
 #include <string>

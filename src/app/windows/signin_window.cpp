@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/signin.h"
+#include "app/signin_rules.h"
 #include "app/startup.h"
 #include "app/windows/database_select_window.h"
 #include "app/windows/upper_case_edit.h"
@@ -172,23 +173,10 @@ void TfrmCMN999::FormShow() {
 }
 
 void TfrmCMN999::LoadSettings() {
-  Session& s = ctx_.session;
   cmbDatabase_->clear();
-  std::string sql = "SELECT * FROM vcSettings WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(s.gSuite);
-  if (!isBlank(s.gSvrCatCode)) sql += " AND [SvrCatCode] = " + QuotedStr(s.gSvrCatCode);
-  sql += " ORDER BY [DisplaySeq] ";
-  try {
-    auto rs = ctx_.cData.query(sql);
-    while (rs->next()) cmbDatabase_->addItem(QString::fromStdString(rs->text("DisplayName")));
-  } catch (const std::exception& e) {
-    sfg_ErrorDlg(ctx_, "900001", std::string("SQL Error on Table: vcSettings\r") + e.what(), "CMN999", "LoadSettings");
-    return;
-  }
-  if (cmbDatabase_->count() == 0) {
-    sfg_ErrorDlg(ctx_, "900002", "There are NO Company/Branches Loaded on the System", "CMN999", "LoadSettings");
-    return;
-  }
-  cmbDatabase_->setCurrentIndex(0);
+  for (const std::string& entry : sli_DatabaseEntries(ctx_, "CMN999"))
+    cmbDatabase_->addItem(QString::fromStdString(entry));
+  if (cmbDatabase_->count() > 0) cmbDatabase_->setCurrentIndex(0);
 }
 
 void TfrmCMN999::loadBackground() {
@@ -282,14 +270,11 @@ void TfrmCMN999::btnOKClick() {
       return;
     }
   }
-  if (s.gAllowPswdExp == "Y") {
-    const std::string expiry = addDaysToDateText(s.gPswdDate, s.gPswdExpDays);
-    if (expiry < workstationDate(ctx_.clock)) {
-      if (!forcedChange_ || !forcedChange_(userCode, this)) {
-        edUserCode_->setFocus();
-        ctx_.dialogs.setCursor("RESET");
-        return;
-      }
+  if (sli_PasswordExpired(ctx_)) {
+    if (!forcedChange_ || !forcedChange_(userCode, this)) {
+      edUserCode_->setFocus();
+      ctx_.dialogs.setCursor("RESET");
+      return;
     }
   }
   xReturn = "OK";

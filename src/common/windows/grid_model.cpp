@@ -23,6 +23,21 @@ std::optional<double> numberOf(const CellValue& v) {
 
 }  // namespace
 
+QString cellLine(const GridColumn& column, const CellValue& value) {
+  QString s = QString::fromStdString(cellText(column, value));
+  for (QChar& c : s)
+    if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
+  return s;
+}
+
+Qt::Alignment cellAlignment(const GridColumn& column) {
+  ColumnAlign a = column.align;
+  if (a == ColumnAlign::Auto) a = isNumberKind(column.kind) ? ColumnAlign::Right : ColumnAlign::Left;
+  const Qt::Alignment h =
+      a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+  return h | Qt::AlignVCenter;
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setColumns(std::vector<GridColumn> columns) {
@@ -143,8 +158,9 @@ QString GridModel::cellDisplay(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(shown_.size()) || column < 0 || column >= static_cast<int>(columns_.size()))
     return {};
   const GridColumn& c = columns_[static_cast<std::size_t>(column)];
-  if (c.secret) return std::holds_alternative<std::monostate>(cell(row, column)) ? QString() : QString::fromUtf8(kSecretMask);
-  return sourceText(shown_[static_cast<std::size_t>(row)], column);
+  const CellValue& value = cell(row, column);
+  if (c.secret) return std::holds_alternative<std::monostate>(value) ? QString() : QString::fromUtf8(kSecretMask);
+  return cellLine(c, value);
 }
 
 int GridModel::sourceRow(int row) const {
@@ -287,12 +303,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
       return cellDisplay(index.row(), index.column());
-    case Qt::TextAlignmentRole: {
-      ColumnAlign a = c.align;
-      if (a == ColumnAlign::Auto) a = isNumberKind(c.kind) ? ColumnAlign::Right : ColumnAlign::Left;
-      Qt::Alignment h = a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-      return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(cellAlignment(c));
     default:
       return {};
   }

@@ -14,6 +14,13 @@
 
 namespace qrv {
 
+// A cell's text on one line, as a grid row and a printed row show it: line breaks and tabs as blanks.
+QString cellLine(const GridColumn& column, const CellValue& value);
+
+// Where a column's cells sit: as the column says, else numbers right and everything else left;
+// centred vertically.
+Qt::Alignment cellAlignment(const GridColumn& column);
+
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -42,7 +49,7 @@ class GridModel : public QAbstractTableModel {
 
   // Rows as shown (after filter and sort), 0-based.
   const CellValue& cell(int row, int column) const;
-  // What a cell shows: secret columns masked, numbers as their kind shows them.
+  // What a cell shows: secret columns masked, numbers as their kind shows them, on one line.
   QString cellDisplay(int row, int column) const;
   // The row's position among all rows read, in source order; and back (-1 when filtered out).
   int sourceRow(int row) const;

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 
+#include "common/windows/grid_model.h"
 #include "platform/staged_file.h"
 
 namespace qrv {
@@ -15,34 +16,9 @@ namespace {
 // Columns wider than this many screen pixels in total print across the page.
 constexpr int kPortraitPixels = 760;
 
-std::vector<int> printedColumns(const SheetTable& sheet) {
-  std::vector<int> columns;
-  const auto& all = sheet.sheetColumns();
-  for (std::size_t c = 0; c < all.size(); ++c)
-    if (!all[c].secret) columns.push_back(static_cast<int>(c));
-  return columns;
-}
-
-Qt::Alignment alignmentOf(const GridColumn& c) {
-  ColumnAlign a = c.align;
-  if (a == ColumnAlign::Auto)
-    a = c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Hours ? ColumnAlign::Right
-                                                                                                    : ColumnAlign::Left;
-  Qt::Alignment h = a == ColumnAlign::Right ? Qt::AlignRight : a == ColumnAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-  return h | Qt::AlignVCenter;
-}
-
-// One line of a cell: line breaks and tabs print as blanks.
-QString oneLine(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  for (QChar& c : s)
-    if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
-  return s;
-}
-
 class PageLayout {
  public:
-  PageLayout(QPrinter& printer, const SheetTable& sheet) : printer_(printer), sheet_(sheet), columns_(printedColumns(sheet)) {
+  PageLayout(QPrinter& printer, const SheetTable& sheet) : printer_(printer), sheet_(sheet), columns_(exportedColumns(sheet)) {
     body_.setPointSizeF(8);
     bold_ = body_;
     bold_.setBold(true);
@@ -84,7 +60,7 @@ class PageLayout {
     p.setFont(bold_);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const GridColumn& c = sheet_.sheetColumns()[static_cast<std::size_t>(columns_[i])];
-      drawCell(p, i, top_, QString::fromStdString(c.title), alignmentOf(c));
+      drawCell(p, i, top_, QString::fromStdString(c.title), cellAlignment(c));
     }
     p.setFont(body_);
     QFontMetrics fm(body_, &printer_);
@@ -93,8 +69,8 @@ class PageLayout {
       if (r % 2 == 1) p.fillRect(QRect(0, y, tableWidth_, rowHeight_), QColor(0xF4, 0xF4, 0xF4));
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const GridColumn& c = sheet_.sheetColumns()[static_cast<std::size_t>(columns_[i])];
-        QString text = oneLine(cellText(c, sheet_.sheetCell(firstRow + r, columns_[i])));
-        drawCell(p, i, y, fm.elidedText(text, Qt::ElideRight, widths_[i] - 2 * padding_), alignmentOf(c));
+        QString text = cellLine(c, sheet_.sheetCell(firstRow + r, columns_[i]));
+        drawCell(p, i, y, fm.elidedText(text, Qt::ElideRight, widths_[i] - 2 * padding_), cellAlignment(c));
       }
     }
     p.setPen(QPen(Qt::gray, 0));
@@ -135,7 +111,7 @@ class PageLayout {
 
 void orientPrinterFor(QPrinter& printer, const SheetTable& sheet) {
   int total = 0;
-  for (int c : printedColumns(sheet)) total += sheet.sheetColumns()[static_cast<std::size_t>(c)].width;
+  for (int c : exportedColumns(sheet)) total += sheet.sheetColumns()[static_cast<std::size_t>(c)].width;
   printer.setPageOrientation(total > kPortraitPixels ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 

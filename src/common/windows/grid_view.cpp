@@ -134,13 +134,17 @@ void GridView::setColumns(std::vector<GridColumn> columns) {
 void GridView::setRows(std::unique_ptr<GridRowSource> rows) {
   searchText_.clear();
   filterText_.clear();
-  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  model_->setRows(std::move(rows));
   showSearchState();
+  // The user's sort outlives a rebuild of the list (it reads every row of the new list).
+  const int sortColumn = model_->sortColumn();
+  const Qt::SortOrder sortOrder = model_->sortOrder();
+  model_->setRows(std::move(rows));
+  if (sortColumn >= 0) model_->sort(sortColumn, sortOrder);
   if (model_->rowCount() > 0) selectRow(0, searchColumn());
 }
 
 void GridView::setRows(std::unique_ptr<sql::ResultSet> results) {
+  model_->clearRows();  // a list that cannot be shown leaves the grid empty, not showing old rows
   setRows(std::make_unique<ResultSetRows>(std::move(results), model_->columns()));
 }
 

@@ -54,7 +54,8 @@ class GridView : public QGroupBox {
 
   // Columns, laid out as the user last left them in this window (or as described when never).
   void setColumns(std::vector<GridColumn> columns);
-  // New rows (see GridModel::setRows: a failed first read throws sql::SqlError). Clears the search.
+  // New rows (see GridModel::setRows: a failed first read throws sql::SqlError and leaves the grid
+  // empty). Clears the search; a sort the user chose stays.
   void setRows(std::unique_ptr<GridRowSource> rows);
   // Runs a query on the data module as the grid's rows: fields are the columns' field names.
   void setRows(std::unique_ptr<sql::ResultSet> results);

@@ -13,16 +13,23 @@ class WorkingWindow : public QWidget {
   WorkingWindow(const QString& formCode, QWidget* parent = nullptr) : QWidget(parent), formCode_(formCode) {}
 
   const QString& formCode() const { return formCode_; }
-  // The number the main window gave the child (its hint); 0 until then.
+  // The number the main window gave the child; 0 until then. Its hint is the number as text (kept
+  // apart from the tool tip, which would otherwise pop up over every control of the window).
   int formNumber() const { return formNumber_; }
-  void setFormNumber(int number) {
-    formNumber_ = number;
-    setToolTip(QString::number(number));
-  }
+  void setFormNumber(int number) { formNumber_ = number; }
+  QString hint() const { return QString::number(formNumber_); }
 
   // A toolbar command by its character code (124 print, 125 customise, 126 export, 127 restore,
   // 133 group box, 134 column sorting). Windows without grids ignore them.
   virtual void toolbarCommand(int /*code*/) {}
+
+  // Sets the toolbar mask this window wants while it is active and tells the main window.
+  void setToolbarMask(const QString& mask) {
+    toolbarMask_ = mask;
+    emit toolbarMaskChanged(mask);
+  }
+  // The mask last set; the main window applies it whenever this window becomes the active one.
+  const QString& toolbarMask() const { return toolbarMask_; }
 
  signals:
   // The toolbar mask this window wants while it is active ("YYYYNYNNNN"; "NNN" when inactive).
@@ -33,6 +40,7 @@ class WorkingWindow : public QWidget {
  private:
   QString formCode_;
   int formNumber_ = 0;
+  QString toolbarMask_ = "NNN";
 };
 
 }  // namespace qrv

@@ -98,16 +98,24 @@ class Connection {
   virtual bool isOpen() const = 0;
   virtual void close() = 0;
 
-  // Transactions. Without begin(), every statement commits on its own.
+  // Transactions. Without begin(), every statement commits on its own. A batch may also open and
+  // end transactions itself (BEGIN TRAN, COMMIT, ROLLBACK), which nest as on SQL Server:
+  // inTransaction() is true while any is open, and commit() or rollback() ends all of them.
+  // begin() throws SqlError when a transaction is already open; commit() throws when none is.
   virtual void begin() = 0;
   virtual void commit() = 0;
+  // Undoes the open transaction. Without one, rollback() does nothing and does not throw: a failure
+  // path may call it after the database has already ended the transaction (an error that rolls
+  // back by itself, a connection that dropped), and the first failure is the one to report.
   virtual void rollback() = 0;
   virtual bool inTransaction() const = 0;
 
-  // Runs a batch of one or more statements and discards any rows. Throws SqlError.
+  // Runs a batch of one or more statements and discards any rows. Throws SqlError. A batch that
+  // holds no statement (only blanks and comments, or nothing) succeeds and sends nothing.
   virtual void execute(std::string_view batch, const Params& params = {}) = 0;
 
   // Opens a query. Several result sets may be open on one connection at once. Throws SqlError.
+  // A text that holds no statement gives a result without columns or rows.
   virtual std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params = {}) = 0;
 
   // The backend's name, "SQLite" or "ODBC".

@@ -13,7 +13,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <filesystem>
 
@@ -124,9 +127,9 @@ TEST_F(GridView_, ReadsAResultSetABatchAtATime) {
 TEST_F(GridView_, AWrongFieldOrAFailedReadIsReported) {
   app.connectMain();
   app.exec(app.ctx().gData, "CREATE TABLE Few ([Code] nvarchar(10))");
-  auto grid = makeGrid();
+  auto grid = makeGridWithRows(3);
   EXPECT_THROW(grid->setRows(app.ctx().gData.query("SELECT * FROM Few")), sql::SqlError);
-  EXPECT_EQ(grid->model()->rowCount(), 0);
+  EXPECT_EQ(grid->model()->rowCount(), 0);  // the old rows are gone too
 
   // First batch failing: thrown to the window's list query, grid empty.
   auto single = makeGrid("TST100", "grdOne", {{"Text", "Text"}});
@@ -168,6 +171,11 @@ TEST_F(GridView_, SortsByColumnKind) {
     grid->table()->sortByColumn(c.column, c.order);
     EXPECT_EQ(columnTexts(*grid, 0), c.names) << c.column << " " << c.order;
   }
+  // A rebuilt list keeps the user's sort.
+  grid->table()->sortByColumn(0, Qt::DescendingOrder);
+  grid->setRows(nameRows());
+  EXPECT_EQ(columnTexts(*grid, 0), (QStringList{"Émile", "charlie", "Beta", "beta", "alpha"}));
+  EXPECT_EQ(grid->table()->horizontalHeader()->sortIndicatorSection(), 0);
 }
 
 TEST_F(GridView_, HeaderClicksSortOnlyWhenSortingIsOnAndNeverBySecretColumns) {
@@ -414,6 +422,37 @@ TEST_F(GridView_, ExportWindowWritesTheChosenFile) {
   ASSERT_EQ(app.dialogs().callsOf("errorBox").size(), 1u);
   EXPECT_EQ(app.dialogs().callsOf("errorBox")[0].text, "Communication link failure");
   EXPECT_FALSE(std::filesystem::exists(app.dir().file("failed.xlsx")));
+}
+
+// The grid at its usual size and at 150% scaling, with a search under way, as pictures: the files go
+// to QRV_SCREENSHOT_DIR when it is set (to look at), else to the test's folder.
+TEST_F(GridView_, GrabsToAPictureAtUsualSizeAnd150Percent) {
+  auto grid = makeGridWithRows(60);
+  grid->resize(760, 320);
+  grid->show();
+  grid->table()->sortByColumn(kQty, Qt::AscendingOrder);
+  grid->setCurrentRow(0);
+  QTest::keyClicks(grid->table(), "R0001");
+  QApplication::processEvents();
+  const char* env = std::getenv("QRV_SCREENSHOT_DIR");
+  const QString folder = env ? QString(env) : QString::fromStdString(app.dir().path().string());
+  QPixmap usual = grid->grab();
+  EXPECT_EQ(usual.size(), QSize(760, 320));
+  EXPECT_TRUE(usual.save(folder + "/grid.png"));
+  QImage scaled(grid->size() * 3 / 2, QImage::Format_ARGB32);
+  scaled.setDevicePixelRatio(1.5);
+  scaled.fill(Qt::white);
+  grid->render(&scaled);
+  EXPECT_TRUE(scaled.save(folder + "/grid-150.png"));
+  ColumnChoiceDialog choice({{"Code", "Code", true}, {"Name", "Name", true}, {"Amount", "Amount", false}});
+  choice.show();
+  EXPECT_TRUE(choice.grab().save(folder + "/grid-columns.png"));
+  // The printed page, to look at as a picture of the PDF.
+  EXPECT_EQ(grid->printToPdf((folder + "/grid.pdf").toStdString(), grid->printHeader()).error, "");
+  // The search line shows under the table, and the found row is the current one.
+  EXPECT_EQ(display(*grid, grid->currentRow(), kCode).left(5), "R0001");
+  EXPECT_EQ(display(*grid, 3, kName), "two lines 38");  // a line break shows as a blank
+  EXPECT_TRUE(grid->findChild<QLabel*>("grdListSearch")->isVisible());
 }
 
 TEST_F(GridView_, EveryControlHasAnAccessibleName) {

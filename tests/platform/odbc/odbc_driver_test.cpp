@@ -108,6 +108,26 @@ TEST_F(OdbcSqliteTest, CommitWithoutTransactionFails) {
   conn_->rollback();
 }
 
+TEST_F(OdbcSqliteTest, RollbackWithoutTransactionDoesNothing) {
+  conn_->execute("CREATE TABLE R (A integer)");
+  EXPECT_NO_THROW(conn_->rollback());
+  EXPECT_FALSE(conn_->inTransaction());
+  // Autocommit is untouched: the next statement stands on its own.
+  conn_->execute("INSERT INTO R VALUES (1)");
+  EXPECT_EQ(count("R"), 1);
+}
+
+// Drivers refuse an empty statement text; a batch without a statement is sent to nobody.
+TEST_F(OdbcSqliteTest, EmptyBatchSucceedsAndSendsNothing) {
+  for (const char* batch : {"", "  \n ", "-- nothing to do", "/* nothing */", "\xEF\xBB\xBF"}) {
+    EXPECT_NO_THROW(conn_->execute(batch)) << batch;
+    auto rs = conn_->query(batch);
+    EXPECT_EQ(rs->columnCount(), 0) << batch;
+    EXPECT_FALSE(rs->next()) << batch;
+  }
+  EXPECT_TRUE(conn_->isOpen());
+}
+
 TEST_F(OdbcSqliteTest, NamedParametersRepeatAndLeaveLiteralsAlone) {
   conn_->execute("CREATE TABLE P (CO varchar(5), Note varchar(40))");
   conn_->execute("INSERT INTO P VALUES (:CO, ':CO at 12:30:00 -- /* [x] */')", {{"co", std::string("AA")}});

@@ -44,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"P"}},
         RewriteCase{"colon without a name", "SELECT 1 : 2, :1, :", "SELECT 1 : 2, :1, :", {}},
         RewriteCase{"minus and slash alone", "SELECT 4-:A/2", "SELECT 4-?/2", {"A"}},
-        RewriteCase{"unclosed literal runs to the end", "SELECT ':A", "SELECT ':A", {}},
-        RewriteCase{"utf-8 text kept", "SELECT N'Zoë ●', :Ä", "SELECT N'Zoë ●', :Ä", {}},
+        RewriteCase{"utf-8 text kept, names in any script", "SELECT N'Zoë ●', :Ä", "SELECT N'Zoë ●', ?", {"Ä"}},
+        RewriteCase{"byte order mark dropped", "\xEF\xBB\xBFSELECT :A", "SELECT ?", {"A"}},
+        RewriteCase{"binary literal and variable", "SELECT 0x0A0B, @@SPID, :A", "SELECT 0x0A0B, @@SPID, ?", {"A"}},
         RewriteCase{"question mark and at sign untouched", "DECLARE @x int; SELECT @x, :A", "DECLARE @x int; SELECT @x, ?",
                     {"A"}}),
     [](const ::testing::TestParamInfo<RewriteCase>& info) {
@@ -53,6 +54,31 @@ INSTANTIATE_TEST_SUITE_P(
       for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+// The embedded backend reads the same text with the same lexer, so both backends refuse it alike.
+TEST(RewriteFailures, UnclosedTextIsRefusedAsTheServerWordsIt) {
+  struct Case {
+    const char* sql;
+    const char* message;
+  };
+  for (const Case& c : {Case{"SELECT ':A", "Unclosed quotation mark after the character string ':A'."},
+                        Case{"SELECT [a :A", "Unclosed quotation mark after the character string 'a :A'."},
+                        Case{"SELECT 1 /* :A", "Missing end comment mark '*/'."}}) {
+    try {
+      rewriteNamedParameters(c.sql);
+      ADD_FAILURE() << "accepted: " << c.sql;
+    } catch (const SqlError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(RewriteFailures, TextWithoutStatementIsEmpty) {
+  for (const char* sql : {"", "   \n\t", "-- only a comment", "/* a /* nested */ comment */", "\xEF\xBB\xBF "})
+    EXPECT_TRUE(rewriteNamedParameters(sql).empty) << sql;
+  EXPECT_FALSE(rewriteNamedParameters(";").empty);
+  EXPECT_FALSE(rewriteNamedParameters("-- x\nSELECT 1").empty);
+}
 
 TEST(ParameterValues, AreMatchedWithoutRegardToCaseInOrderOfOccurrence) {
   Params params{{"Co", std::string("AB")}, {"Branch", std::int64_t{7}}};

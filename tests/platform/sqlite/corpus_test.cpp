@@ -13,7 +13,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
+#include "platform/sql/odbc/odbc_parameters.h"
+#include "platform/sql/sqlite/tsql_parser.h"
 #include "sqlite_fixture.h"
 
 namespace qrv::test {
@@ -93,11 +97,17 @@ std::string joinRow(const std::vector<std::string>& row) {
   return s;
 }
 
+std::filesystem::path corpusPath(const std::string& file) {
+  // Found from the tests folder (a compiler cache may leave __FILE__ relative to the build).
+  return std::filesystem::path(QRV_TEST_DATA_DIR).parent_path() / "platform" / "sqlite" / "corpus" / file;
+}
+
+const char* const kCorpusFiles[] = {"program_statements.txt", "schema_statements.txt", "server_answers.txt"};
+
 class CorpusTest : public SqliteTest {
  protected:
   void runFile(const std::string& file) {
-    // Found from the tests folder (a compiler cache may leave __FILE__ relative to the build).
-    auto path = std::filesystem::path(QRV_TEST_DATA_DIR).parent_path() / "platform" / "sqlite" / "corpus" / file;
+    auto path = corpusPath(file);
     auto cases = loadCorpus(path);
     ASSERT_FALSE(cases.empty()) << path;
     for (const auto& c : cases) {
@@ -113,7 +123,9 @@ class CorpusTest : public SqliteTest {
         EXPECT_FALSE(c.expectError) << "expected the error: " << c.error;
       } catch (const sql::SqlError& e) {
         EXPECT_TRUE(c.expectError) << "unexpected error: " << e.what();
-        if (c.expectError) EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        if (c.expectError) {
+          EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
       }
     }
   }
@@ -121,6 +133,46 @@ class CorpusTest : public SqliteTest {
 
 TEST_F(CorpusTest, ProgramStatements) { runFile("program_statements.txt"); }
 TEST_F(CorpusTest, SchemaStatements) { runFile("schema_statements.txt"); }
+TEST_F(CorpusTest, ServerAnswers) { runFile("server_answers.txt"); }
+
+// A statement cut short anywhere, as a damaged script or a lost line would cut it, gives a plan or
+// an error: the readers never look past the end of the text (under the sanitizers, a read past the
+// end fails the run).
+TEST(CorpusPrefixes, EveryPrefixOfEveryStatementParsesOrFails) {
+  size_t statements = 0, prefixes = 0, failures = 0;
+  for (const char* file : kCorpusFiles) {
+    std::vector<std::string> texts;
+    for (const auto& c : loadCorpus(corpusPath(file))) {
+      std::istringstream lines(c.execute);
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) texts.push_back(line);
+      if (!c.query.empty()) texts.push_back(c.query);
+    }
+    for (const std::string& text : texts) {
+      ++statements;
+      for (size_t n = 0; n <= text.size(); ++n) {
+        // A prefix in its own buffer, so that a read past its end is a read past the allocation.
+        std::unique_ptr<char[]> copy(new char[n ? n : 1]);
+        std::copy(text.data(), text.data() + n, copy.get());
+        std::string_view prefix(copy.get(), n);
+        ++prefixes;
+        try {
+          sql::tsql::parseBatch(prefix);
+        } catch (const sql::SqlError&) {
+          ++failures;
+        }
+        try {
+          sql::odbc::rewriteNamedParameters(prefix);
+        } catch (const sql::SqlError&) {
+        }
+      }
+    }
+  }
+  EXPECT_GT(statements, 250u);
+  // Most prefixes are incomplete statements and fail; every whole statement parses.
+  EXPECT_GT(failures, prefixes / 2);
+  EXPECT_LT(failures, prefixes);
+}
 
 }  // namespace
 }  // namespace qrv::test

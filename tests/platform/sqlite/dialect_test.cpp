@@ -208,7 +208,10 @@ TEST_F(DialectTest, BatchOfLinesRunsInOneTransactionAndRollsBackAsAWhole) {
   conn->commit();
   EXPECT_EQ(value("SELECT COUNT(*) FROM SVMTimeSheet"), "1");
   EXPECT_THROW(conn->commit(), SqlError);
-  EXPECT_THROW(conn->rollback(), SqlError);
+  // Without a transaction, rollback() has nothing to undo and says nothing (see connection.h).
+  EXPECT_NO_THROW(conn->rollback());
+  EXPECT_FALSE(conn->inTransaction());
+  EXPECT_EQ(value("SELECT COUNT(*) FROM SVMTimeSheet"), "1");
 }
 
 TEST_F(DialectTest, WithoutTransactionEachStatementCommitsOnItsOwn) {
@@ -306,7 +309,10 @@ TEST(DialectParse, UnsupportedConstructsNameThemselves) {
       {"SELECT @x", "variable @x"},
       {"SELECT * FROM T ORDER BY a OFFSET 0 ROWS", "OFFSET"},
       {"EXEC sp_who", "EXEC"},
-      {"BEGIN TRAN", "BEGIN"},
+      {"BEGIN TRY SELECT 1 END TRY", "BEGIN TRY"},
+      {"BEGIN DISTRIBUTED TRANSACTION", "BEGIN DISTRIBUTED TRANSACTION"},
+      {"SAVE TRANSACTION s1", "SAVE TRANSACTION"},
+      {"SELECT 1 ^ 2", "operator ^"},
       {"SELECT TOP 10 PERCENT * FROM T", "TOP ... PERCENT"},
       {"SELECT * FROM otherdb.dbo.T", "three-part name otherdb.dbo.T"},
       {"SELECT * FROM INFORMATION_SCHEMA.VIEWS", "catalogue view INFORMATION_SCHEMA.VIEWS"},

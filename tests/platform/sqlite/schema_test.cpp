@@ -215,7 +215,7 @@ TEST_F(SchemaTest, AlterColumnKeepsRowsIndexesDefaultsAndIdentity) {
   EXPECT_EQ(rows("SELECT [RecID], [Account], [Status] FROM DEBContacts ORDER BY [RecID]"),
             (Rows{{"1", "A1", "N"}, {"2", "A2", "N"}, {"3", "A3", "N"}}));
   EXPECT_EQ(rows(indexProbe("DEBContacts_idx01")).size(), 1u);
-  EXPECT_EQ(rows("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'DEBContacts'"),
+  EXPECT_EQ(fileRows("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'DEBContacts'"),
             (Rows{{"DEBContacts.DEBContacts_idx01"}}));
   ASSERT_TRUE(change("DELETE FROM DEBContacts WHERE [RecID] = '3'"));
   addContacts(1);

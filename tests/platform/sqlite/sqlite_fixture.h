@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -20,10 +21,10 @@ class SqliteTest : public ::testing::Test {
  protected:
   SqliteTest() : conn(open()) {}
 
-  std::unique_ptr<sql::Connection> open() {
+  std::unique_ptr<sql::Connection> open(const std::string& file = "workspace.db") {
     sql::ConnectionTarget target;
     target.provider = "SQLite";
-    target.database = dir.file("workspace.db");
+    target.database = dir.file(file);
     sql::ConnectionOptions options;
     options.embeddedNow = [] { return std::string(kFixedNow); };
     return sql::openConnection(target, options);
@@ -53,6 +54,31 @@ class SqliteTest : public ::testing::Test {
       return {};
     }
     return r[0][0];
+  }
+
+  // Rows of a query in SQLite's own dialect, read from the workspace file directly (not through the
+  // layer, which keeps SQLite's own tables out of reach).
+  Rows fileRows(const std::string& sql, const std::string& file = "workspace.db") {
+    sqlite3* db = nullptr;
+    Rows out;
+    if (sqlite3_open_v2(dir.file(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << "cannot open the workspace file";
+      sqlite3_close(db);
+      return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const unsigned char* p = sqlite3_column_text(st, c);
+        row.push_back(p ? reinterpret_cast<const char*>(p) : "NULL");
+      }
+      out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
   }
 
   // The message of the SqlError the statement raises, or "no error".

@@ -400,6 +400,8 @@ class OdbcConnection : public Connection {
   std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params) override {
     std::unique_ptr<ResultSet> result;
     run(sql, params, Activity::Opening, [&](const Statement& stmt) { result = bufferResult(stmt); });
+    // A text without a statement sends nothing and reads as a result without columns or rows.
+    if (!result) result = std::make_unique<BufferedResultSet>(std::vector<std::string>{}, std::vector<std::vector<Value>>{});
     return result;
   }
 
@@ -485,6 +487,9 @@ class OdbcConnection : public Connection {
            const std::function<void(const Statement&)>& consume) {
     requireOpen();
     odbc::RewrittenStatement rewritten = odbc::rewriteNamedParameters(sql);
+    // Drivers refuse an empty statement text ("Invalid string or buffer length"); a batch of
+    // nothing but blanks and comments has nothing to do on the server either.
+    if (rewritten.empty) return;
     std::vector<const Value*> values = odbc::valuesInOrder(rewritten.names, params);
     bool hadWork = transactionHasWork_;
     odbc::LostConnectionHooks hooks;

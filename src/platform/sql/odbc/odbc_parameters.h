@@ -13,11 +13,13 @@ namespace qrv::sql::odbc {
 struct RewrittenStatement {
   std::string text;                // the statement with every :Name replaced by ?
   std::vector<std::string> names;  // the names in order of occurrence, without the colon
+  bool empty = true;               // the text holds no statement: only blanks and comments
 };
 
-// Replaces each :Name outside string literals ('...', N'...'), [bracketed] and "quoted" names and
-// comments (-- and /* */, which nest in T-SQL) by "?". "::" is no parameter. Everything else of the
-// text is kept byte for byte.
+// Replaces each :Name that the T-SQL lexer reads as a parameter (so never one inside a string
+// literal, a [bracketed] or "quoted" name or a comment) by "?". "::" is no parameter. Everything
+// else of the text is kept byte for byte, except a UTF-8 byte order mark at its start. Throws
+// SqlError, as the server would, for a literal, name or comment that is not closed.
 RewrittenStatement rewriteNamedParameters(std::string_view sql);
 
 // The values for the markers, in order: names compared without regard to case. Throws SqlError

@@ -7,15 +7,21 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/sql/sqlite/sqlite_authorizer.h"
+#include "platform/sql/sqlite/sqlite_catalogue.h"
 #include "platform/sql/sqlite/sqlite_functions.h"
 #include "platform/sql/sqlite/sqlite_schema.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "platform/sql/sqlite/sqlite_util.h"
-#include "platform/sql/sqlite/tsql_lexer.h"
+#include "platform/sql/sqlite/sqlite_values.h"
+#include "platform/sql/sqlite/sqlite_writes.h"
 #include "platform/sql/sqlite/tsql_parser.h"
+#include "platform/sql/tsql_lexer.h"
 
 namespace qrv::sql {
 namespace {
 
+using sqlite::Authorizer;
 using tsql::Plan;
 using tsql::SqlStep;
 using tsql::Step;
@@ -25,9 +31,12 @@ using tsql::Step;
 struct Core {
   sqlite3* db = nullptr;
   sqlite::FunctionContext functions;
+  Authorizer authorizer;
   ~Core() {
     if (db) sqlite3_close_v2(db);
   }
+  // The failure of the last call, in SQL Server's words.
+  SqlError failure() const { return SqlError(authorizer.failure(db)); }
 };
 
 constexpr size_t kMaxStepsWithPreparedStatements = 4;
@@ -65,18 +74,15 @@ class PlanCache {
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys view the list's texts
 };
 
-
-
-void bindParams(sqlite3* db, sqlite3_stmt* st, const Params& params) {
-  int n = sqlite3_bind_parameter_count(st);
-  for (int i = 1; i <= n; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(st, i);
-    std::string_view name = raw ? std::string_view(raw + 1) : std::string_view();
+void bindParams(Core& core, sqlite3_stmt* st, const SqlStep& step, const Params& params) {
+  for (size_t n = 0; n < step.params.size(); ++n) {
+    const std::string& name = step.params[n];
     const Value* value = nullptr;
     for (const auto& [k, v] : params)
       if (tsql::equalsNoCase(k, name)) value = &v;
-    if (!value) throw SqlError("No value was given for the parameter :" + std::string(name) + ".");
-    int rc = SQLITE_OK;
+    if (!value) throw SqlError("No value was given for the parameter :" + name + ".");
+    int i = static_cast<int>(n + 1);
+    int rc;
     if (std::holds_alternative<std::monostate>(*value)) rc = sqlite3_bind_null(st, i);
     else if (auto* iv = std::get_if<std::int64_t>(value)) rc = sqlite3_bind_int64(st, i, *iv);
     else if (auto* dv = std::get_if<double>(value)) rc = sqlite3_bind_double(st, i, *dv);
@@ -84,25 +90,35 @@ void bindParams(sqlite3* db, sqlite3_stmt* st, const Params& params) {
       const auto& s = std::get<std::string>(*value);
       rc = sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK) throw SqlError(sqlite::errorMessage(db));
+    if (rc != SQLITE_OK) throw core.failure();
   }
 }
 
-// A prepared statement borrowed from a plan step (or made for one use when the step's own is busy).
+// A prepared statement borrowed from a plan step (or made for one use when the step's own is busy
+// or was made for an older schema).
 class Prepared {
  public:
-  Prepared(sqlite3* db, SqlStep& step, bool keep) : step_(&step) {
-    if (step.prepared && !step.preparedInUse) {
+  Prepared(Core& core, SqlStep& step, bool keep) : step_(&step) {
+    if (step.prepared && !step.preparedInUse && step.preparedSchema == step.resolvedSchema) {
       stmt_ = step.prepared;
       step.preparedInUse = true;
       return;
     }
+    const std::string& text = step.text();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(db, step.sql.data(), static_cast<int>(step.sql.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
+    if (sqlite3_prepare_v3(core.db, text.data(), static_cast<int>(text.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
                            &stmt_, &tail) != SQLITE_OK)
-      throw SqlError(sqlite::errorMessage(db));
-    if (keep && !step.prepared) {
+      throw core.failure();
+    try {
+      sqlite::requireNoTail(text, tail);
+    } catch (...) {
+      sqlite3_finalize(stmt_);
+      throw;
+    }
+    if (keep && !step.preparedInUse) {
+      sqlite3_finalize(step.prepared);
       step.prepared = stmt_;
+      step.preparedSchema = step.resolvedSchema;
       step.preparedInUse = true;
     } else {
       owned_ = true;
@@ -149,7 +165,7 @@ class SqliteResultSet : public ResultSet {
     if (rc == SQLITE_ROW) return true;
     done_ = true;
     if (rc == SQLITE_DONE) return false;
-    throw SqlError(sqlite::errorMessage(core_->db));
+    throw core_->failure();
   }
   int columnCount() const override { return stmt_ ? sqlite3_column_count(stmt_->get()) : 0; }
   std::string columnName(int column) const override {
@@ -212,44 +228,42 @@ class SqliteConnection : public Connection {
 
   void close() override {
     if (!core_) return;
-    if (txn_ && !sqlite3_get_autocommit(core_->db)) sqlite3_exec(core_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    txn_ = false;
+    if (transactions_ > 0 && !sqlite3_get_autocommit(core_->db)) {
+      Authorizer::Trusted trusted(core_->authorizer);
+      sqlite3_exec(core_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    transactions_ = 0;
     cache_.clear();
     core_.reset();
   }
 
   void begin() override {
     requireOpen();
-    if (txn_) throw SqlError("A transaction is already active on this connection.");
-    sqlite::exec(core_->db, "BEGIN IMMEDIATE");
-    txn_ = true;
+    if (transactions_ > 0) throw SqlError("A transaction is already active on this connection.");
+    beginTransaction("");
   }
 
   void commit() override {
     requireOpen();
-    if (!txn_) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-    if (sqlite3_get_autocommit(core_->db)) {
-      txn_ = false;
-      throw SqlError("The transaction was rolled back by the database after an error.");
-    }
-    sqlite::exec(core_->db, "COMMIT");
-    txn_ = false;
+    if (transactions_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    transactions_ = 1;  // the program's commit ends every level a batch opened inside it
+    commitTransaction();
   }
 
   void rollback() override {
     requireOpen();
-    if (!txn_) throw SqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-    txn_ = false;
-    if (!sqlite3_get_autocommit(core_->db)) sqlite::exec(core_->db, "ROLLBACK");
+    if (transactions_ > 0) rollbackAll();
   }
 
-  bool inTransaction() const override { return txn_; }
+  bool inTransaction() const override { return transactions_ > 0; }
 
   void execute(std::string_view batch, const Params& params) override {
     requireOpen();
     std::shared_ptr<Plan> plan = cache_.get(batch);
     bool keep = plan->steps.size() <= kMaxStepsWithPreparedStatements;
-    for (Step& s : plan->steps) run(s, params, keep);
+    Run run(*this, params, keep);
+    for (Step& s : plan->steps) runStep(s, run);
+    run.done();
   }
 
   std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params) override {
@@ -257,55 +271,178 @@ class SqliteConnection : public Connection {
     std::shared_ptr<Plan> plan = cache_.get(sql);
     if (plan->steps.empty()) return std::make_unique<SqliteResultSet>();
     bool keep = plan->steps.size() <= kMaxStepsWithPreparedStatements;
-    for (size_t i = 0; i + 1 < plan->steps.size(); ++i) run(plan->steps[i], params, keep);
+    Run run(*this, params, keep);
+    for (size_t i = 0; i + 1 < plan->steps.size(); ++i) runStep(plan->steps[i], run);
     Step& last = plan->steps.back();
     auto* sql1 = std::get_if<SqlStep>(&last.body);
     if (!sql1) {
-      run(last, params, keep);
+      runStep(last, run);
+      run.done();
       return std::make_unique<SqliteResultSet>();
     }
-    auto stmt = std::make_unique<Prepared>(core_->db, *sql1, keep);
-    bindParams(core_->db, stmt->get(), params);
+    resolve(*sql1);
+    auto stmt = std::make_unique<Prepared>(*core_, *sql1, keep);
+    bindParams(*core_, stmt->get(), *sql1, params);
     int rc = sqlite3_step(stmt->get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError(sqlite::errorMessage(core_->db));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw core_->failure();
+    run.done();
     return std::make_unique<SqliteResultSet>(core_, plan, std::move(stmt), rc == SQLITE_ROW);
   }
 
   std::string backendName() const override { return "SQLite"; }
 
  private:
+  // One execute() or query(): a transaction the batch itself began and left open when it fails is
+  // rolled back, so that a script written all-or-nothing leaves nothing behind.
+  class Run {
+   public:
+    Run(SqliteConnection& c, const Params& p, bool k) : c_(c), params(p), keep(k), openBefore_(c.transactions_ > 0) {
+      c_.schemaKnown_ = false;  // another connection may have changed it since the last call
+    }
+    ~Run() {
+      if (!finished_ && !openBefore_ && c_.core_ && c_.transactions_ > 0) {
+        try {
+          c_.rollbackAll();
+        } catch (const SqlError&) {
+          // The first failure is the one reported; the transaction ends with the connection.
+        }
+      }
+    }
+    void done() { finished_ = true; }
+
+   private:
+    SqliteConnection& c_;
+
+   public:
+    const Params& params;
+    const bool keep;
+
+   private:
+    bool openBefore_;
+    bool finished_ = false;
+  };
+
   void requireOpen() const {
     if (!core_) throw SqlError("The connection to the embedded database is closed.");
   }
 
-  void run(Step& step, const Params& params, bool keep) {
-    if (auto* sql = std::get_if<SqlStep>(&step.body)) {
-      Prepared stmt(core_->db, *sql, keep);
-      bindParams(core_->db, stmt.get(), params);
-      int rc;
-      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  void exec(const char* sql) {
+    Authorizer::Trusted trusted(core_->authorizer);
+    sqlite::exec(core_->db, sql);
+  }
+
+  void beginTransaction(const std::string& name) {
+    if (transactions_ == 0) {
+      exec("BEGIN IMMEDIATE");
+      transactionName_ = name;
+    }
+    ++transactions_;
+  }
+
+  void commitTransaction() {
+    if (transactions_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    if (transactions_ == 1) {
+      if (sqlite3_get_autocommit(core_->db)) {
+        transactions_ = 0;
+        throw SqlError("The transaction was rolled back by the database after an error.");
       }
-      if (rc != SQLITE_DONE) throw SqlError(sqlite::errorMessage(core_->db));
+      exec("COMMIT");
+    }
+    --transactions_;
+  }
+
+  void rollbackTransaction(const std::string& name) {
+    if (transactions_ == 0)
+      throw SqlError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    if (!name.empty() && !tsql::equalsNoCase(name, transactionName_))
+      throw SqlError("Cannot roll back " + name + ". No transaction or savepoint of that name was found.");
+    rollbackAll();
+  }
+
+  void rollbackAll() {
+    transactions_ = 0;
+    if (!sqlite3_get_autocommit(core_->db)) exec("ROLLBACK");
+  }
+
+  // The schema version of the file, read once per call and again after a schema change.
+  std::uint64_t schemaVersion() {
+    if (!schemaKnown_) {
+      Authorizer::Trusted trusted(core_->authorizer);
+      sqlite::Statement q(core_->db, "PRAGMA main.schema_version");
+      std::uint64_t version = q.step() ? static_cast<std::uint64_t>(q.integer(0)) : 0;
+      if (version != tablesVersion_) tables_.clear();
+      tablesVersion_ = version;
+      schemaKnown_ = true;
+    }
+    // 0 stands for "not resolved" in a step; a new file's version 0 counts as 1.
+    return tablesVersion_ + 1;
+  }
+
+  const sqlite::TableColumns* tableColumns(const std::string& table) {
+    std::string key = tsql::lower(table);
+    auto it = tables_.find(key);
+    if (it == tables_.end()) {
+      Authorizer::Trusted trusted(core_->authorizer);
+      it = tables_.emplace(std::move(key), sqlite::loadTableColumns(core_->db, table)).first;
+    }
+    return it->second.get();
+  }
+
+  // Converts the values an INSERT or UPDATE writes for the columns they go to.
+  void resolve(SqlStep& step) {
+    if (!step.write) return;
+    std::uint64_t version = schemaVersion();
+    if (step.resolvedSchema == version) return;
+    step.resolved = sqlite::resolveWrite(step, tableColumns(step.write->table));
+    step.resolvedSchema = version;
+  }
+
+  void runSql(SqlStep& step, const Run& run) {
+    resolve(step);
+    Prepared stmt(*core_, step, run.keep);
+    bindParams(*core_, stmt.get(), step, run.params);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw core_->failure();
+  }
+
+  void runStep(Step& step, const Run& run) {
+    if (auto* sql = std::get_if<SqlStep>(&step.body)) {
+      runSql(*sql, run);
     } else if (auto* cmd = std::get_if<tsql::SchemaCommand>(&step.body)) {
-      sqlite::runSchemaCommand(core_->db, *cmd);
-    } else {
-      auto& branch = std::get<tsql::IfStep>(step.body);
-      SqlStep condition{branch.conditionSql};
+      {
+        Authorizer::Trusted trusted(core_->authorizer);
+        sqlite::runSchemaCommand(core_->db, *cmd);
+      }
+      schemaKnown_ = false;
+    } else if (auto* branch = std::get_if<tsql::IfStep>(&step.body)) {
       bool holds;
       {
-        Prepared stmt(core_->db, condition, false);
-        bindParams(core_->db, stmt.get(), params);
+        Prepared stmt(*core_, branch->condition, run.keep);
+        bindParams(*core_, stmt.get(), branch->condition, run.params);
         int rc = sqlite3_step(stmt.get());
-        if (rc != SQLITE_ROW) throw SqlError(sqlite::errorMessage(core_->db));
+        if (rc != SQLITE_ROW) throw core_->failure();
         holds = sqlite3_column_int64(stmt.get(), 0) != 0;
       }
-      for (Step& s : holds ? branch.thenSteps : branch.elseSteps) run(s, params, keep);
+      for (Step& s : holds ? branch->thenSteps : branch->elseSteps) runStep(s, run);
+    } else {
+      const auto& t = std::get<tsql::TransactionStep>(step.body);
+      switch (t.kind) {
+        case tsql::TransactionStep::Kind::Begin: beginTransaction(t.name); break;
+        case tsql::TransactionStep::Kind::Commit: commitTransaction(); break;
+        case tsql::TransactionStep::Kind::Rollback: rollbackTransaction(t.name); break;
+      }
     }
   }
 
   std::shared_ptr<Core> core_;
   PlanCache cache_;
-  bool txn_ = false;
+  int transactions_ = 0;  // open BEGIN TRANSACTION levels, the program's begin() included
+  std::string transactionName_;
+  bool schemaKnown_ = false;
+  std::uint64_t tablesVersion_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<const sqlite::TableColumns>> tables_;
 };
 
 }  // namespace
@@ -326,18 +463,30 @@ std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target,
     std::string message = core->db ? sqlite3_errmsg(core->db) : "out of memory";
     throw SqlError("Cannot open the database file \"" + path + "\": " + message);
   }
-  // Several processes (the program, qrvadmin, a second workstation) share a workspace: readers never
-  // block the writer in WAL mode, and writers wait for each other instead of failing at once.
-  sqlite3_busy_timeout(core->db, 10000);
-  // A "name" that matches no column must fail, not turn into a text literal.
-  sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(core->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   try {
-    sqlite::exec(core->db, "PRAGMA journal_mode=WAL");
+    auto config = [&](int option, int value, const char* what) {
+      if (sqlite3_db_config(core->db, option, value, nullptr) != SQLITE_OK)
+        throw SqlError(std::string("Could not set ") + what + ": " + sqlite3_errmsg(core->db));
+    };
+    // Several processes (the program, qrvadmin, a second workstation) share a workspace: readers
+    // never block the writer in WAL mode, and writers wait for each other instead of failing at once.
+    if (sqlite3_busy_timeout(core->db, 10000) != SQLITE_OK) throw SqlError(sqlite3_errmsg(core->db));
+    // A "name" that matches no column must fail, not turn into a text literal.
+    config(SQLITE_DBCONFIG_DQS_DML, 0, "double-quoted names");
+    config(SQLITE_DBCONFIG_DQS_DDL, 0, "double-quoted names");
+    // No extension loading, no writing SQLite's own schema by hand.
+    config(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, "extension loading");
+    config(SQLITE_DBCONFIG_DEFENSIVE, 1, "defensive mode");
     core->functions.now = options.embeddedNow;
     core->functions.spid = nextSpid++;
+    core->functions.authorizer = &core->authorizer;
     sqlite::registerFunctions(core->db, &core->functions);
-    sqlite::installCatalogue(core->db, fs::path(path).stem().string());
+    sqlite::registerTextRules(core->db);
+    sqlite::registerStoreFunction(core->db);
+    core->authorizer.install(core->db);
+    Authorizer::Trusted trusted(core->authorizer);
+    sqlite::exec(core->db, "PRAGMA journal_mode=WAL");
+    sqlite::openCatalogue(core->db, fs::path(path).stem().string());
   } catch (const SqlError& e) {
     throw SqlError("Cannot open the database file \"" + path + "\": " + e.what());
   }

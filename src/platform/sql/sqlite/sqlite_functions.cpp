@@ -3,9 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_authorizer.h"
 
 namespace qrv::sql::sqlite {
 namespace {
@@ -22,7 +25,11 @@ void resultText(sqlite3_context* ctx, std::string_view s) {
 
 void nowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
   auto* f = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
-  resultText(ctx, f->now ? f->now() : localTimestamp());
+  try {
+    resultText(ctx, f->now ? f->now() : localTimestamp());
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);  // nothing may leave a SQLite callback
+  }
 }
 
 void spidFunction(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -48,42 +55,76 @@ bool parseNumber(std::string_view s, double& out, bool& integral) {
   return true;
 }
 
-// SQL Server's "+": two texts join; otherwise the operands are numbers (a text operand is converted
-// and fails when it is no number).
-void plusFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
-  if (ta == SQLITE_NULL || tb == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
+// The running value of a sum: NULL, a text, a whole or a floating-point number.
+struct Sum {
+  int type = SQLITE_NULL;
+  std::string text;
+  sqlite3_int64 whole = 0;
+  double real = 0;
+};
+
+std::string conversionFailure(std::string_view text, int otherType) {
+  return "Conversion failed when converting the nvarchar value '" + std::string(text) + "' to data type " +
+         (otherType == SQLITE_INTEGER ? "int" : "float") + ".";
+}
+
+// One step of SQL Server's "+": two texts join; otherwise both are numbers (a text operand is
+// converted and fails when it is no number). Returns false with `error` set on a failure.
+bool addStep(Sum& sum, sqlite3_value* next, std::string& error) {
+  int tb = sqlite3_value_type(next);
+  if (sum.type == SQLITE_NULL || tb == SQLITE_NULL) {
+    sum.type = SQLITE_NULL;
+    return true;
   }
-  if (!isNumeric(ta) && !isNumeric(tb)) {
-    std::string s(textOf(argv[0]));
-    s += textOf(argv[1]);
-    resultText(ctx, s);
-    return;
+  if (!isNumeric(sum.type) && !isNumeric(tb)) {
+    sum.text += textOf(next);
+    return true;
   }
   double a = 0, b = 0;
-  bool intA = ta == SQLITE_INTEGER, intB = tb == SQLITE_INTEGER;
-  for (int i = 0; i < 2; ++i) {
-    int t = i == 0 ? ta : tb;
-    double& v = i == 0 ? a : b;
-    bool& integral = i == 0 ? intA : intB;
-    if (isNumeric(t)) {
-      v = sqlite3_value_double(argv[i]);
-      continue;
-    }
-    int otherType = i == 0 ? tb : ta;
-    if (!parseNumber(textOf(argv[i]), v, integral)) {
-      std::string m = "Conversion failed when converting the nvarchar value '" + std::string(textOf(argv[i])) +
-                      "' to data type " + (otherType == SQLITE_INTEGER ? "int" : "float") + ".";
-      sqlite3_result_error(ctx, m.c_str(), -1);
+  bool intA = sum.type == SQLITE_INTEGER, intB = tb == SQLITE_INTEGER;
+  if (sum.type == SQLITE_INTEGER) a = static_cast<double>(sum.whole);
+  else if (sum.type == SQLITE_FLOAT) a = sum.real;
+  else if (!parseNumber(sum.text, a, intA)) return error = conversionFailure(sum.text, tb), false;
+  if (isNumeric(tb)) b = sqlite3_value_double(next);
+  else if (!parseNumber(textOf(next), b, intB)) return error = conversionFailure(textOf(next), sum.type), false;
+  if (intA && intB) {
+    sqlite3_int64 x = sum.type == SQLITE_INTEGER ? sum.whole : static_cast<sqlite3_int64>(a);
+    sqlite3_int64 y = tb == SQLITE_INTEGER ? sqlite3_value_int64(next) : static_cast<sqlite3_int64>(b);
+    sum.whole = x + y;
+    sum.type = SQLITE_INTEGER;
+  } else {
+    sum.real = a + b;
+    sum.type = SQLITE_FLOAT;
+  }
+  return true;
+}
+
+// qrv_add(a, b, ...): SQL Server's "+" applied from left to right, decided per row from the
+// values' storage classes. One call stands for a whole run of "+", so that a long sum does not
+// nest deeper than SQLite's parser allows.
+void addFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Sum sum;
+  sum.type = sqlite3_value_type(argv[0]);
+  if (sum.type == SQLITE_TEXT || sum.type == SQLITE_BLOB) {
+    sum.text = std::string(textOf(argv[0]));
+    sum.type = SQLITE_TEXT;
+  } else if (sum.type == SQLITE_INTEGER) {
+    sum.whole = sqlite3_value_int64(argv[0]);
+  } else if (sum.type == SQLITE_FLOAT) {
+    sum.real = sqlite3_value_double(argv[0]);
+  }
+  std::string error;
+  for (int i = 1; i < argc; ++i) {
+    if (!addStep(sum, argv[i], error)) {
+      sqlite3_result_error(ctx, error.c_str(), -1);
       return;
     }
   }
-  if (intA && intB && ta != SQLITE_FLOAT && tb != SQLITE_FLOAT) {
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(a) + static_cast<sqlite3_int64>(b));
-  } else {
-    sqlite3_result_double(ctx, a + b);
+  switch (sum.type) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sum.whole);
+    case SQLITE_FLOAT: return sqlite3_result_double(ctx, sum.real);
+    default: return resultText(ctx, sum.text);
   }
 }
 
@@ -143,6 +184,8 @@ void lookup(sqlite3_context* ctx, const char* sql, int argc, sqlite3_value** arg
       return;
     }
   sqlite3* db = sqlite3_context_db_handle(ctx);
+  auto* f = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
+  Authorizer::Trusted trusted(*f->authorizer);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
@@ -186,23 +229,39 @@ std::string formatReal(double value) {
 }
 
 std::string localTimestamp() {
-  LocalTime t = makeSystemClock()->now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::time_t secs = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
 void registerFunctions(sqlite3* db, FunctionContext* ctx) {
-  const int utf8 = SQLITE_UTF8;
-  const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function(db, "qrv_now", 0, utf8, ctx, nowFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_spid", 0, pure, ctx, spidFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_plus", 2, pure, nullptr, plusFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_cast_text", 2, pure, nullptr, castTextFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_object_part", 1, pure, nullptr, objectPartFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_col_name", 2, utf8, nullptr, colNameFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_object_name", 1, utf8, nullptr, objectNameFunction, nullptr, nullptr);
-  sqlite3_create_function(db, "qrv_object_id", 2, utf8, nullptr, objectIdFunction, nullptr, nullptr);
+  const int clock = SQLITE_UTF8;
+  const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  struct Function {
+    const char* name;
+    int args;
+    int flags;
+    void* data;
+    void (*body)(sqlite3_context*, int, sqlite3_value**);
+  };
+  const Function functions[] = {
+      {"qrv_now", 0, clock, ctx, nowFunction},
+      {"qrv_spid", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, ctx, spidFunction},
+      {"qrv_add", -1, pure, nullptr, addFunction},
+      {"qrv_cast_text", 2, pure, nullptr, castTextFunction},
+      {"qrv_object_part", 1, pure, nullptr, objectPartFunction},
+      {"qrv_col_name", 2, SQLITE_UTF8, ctx, colNameFunction},
+      {"qrv_object_name", 1, SQLITE_UTF8, ctx, objectNameFunction},
+      {"qrv_object_id", 2, SQLITE_UTF8, ctx, objectIdFunction},
+  };
+  for (const Function& f : functions) {
+    if (sqlite3_create_function(db, f.name, f.args, f.flags, f.data, f.body, nullptr, nullptr) != SQLITE_OK)
+      throw SqlError(std::string("Could not register ") + f.name + ": " + sqlite3_errmsg(db));
+  }
 }
 
 }  // namespace qrv::sql::sqlite

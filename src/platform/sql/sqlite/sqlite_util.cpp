@@ -1,7 +1,8 @@
 #include "platform/sql/sqlite/sqlite_util.h"
 
 #include "platform/sql/connection.h"
-#include "platform/sql/sqlite/tsql_lexer.h"
+#include "platform/sql/sqlite/tsql_translate.h"
+#include "platform/sql/tsql_lexer.h"
 
 namespace qrv::sql::sqlite {
 namespace {
@@ -34,6 +35,17 @@ std::string translateErrorText(std::string_view m) {
     if (startsWith(name, "main.")) name.remove_prefix(5);
     return "Invalid object name '" + std::string(name) + "'.";
   }
+  if (startsWith(m, "ambiguous column name: ")) return "Ambiguous column name '" + std::string(m.substr(23)) + "'.";
+  if (startsWith(m, "no such function: "))
+    return "'" + std::string(m.substr(18)) + "' is not a recognized built-in function name.";
+  // SQLite's parser and expression depth are smaller than SQL Server's.
+  if (m == "parser stack overflow" || startsWith(m, "Expression tree is too large")) {
+    try {
+      tsql::nestedTooDeeply();
+    } catch (const SqlError& e) {
+      return e.what();
+    }
+  }
   if (startsWith(m, "no such column: ")) {
     std::string_view name = m.substr(16);
     if (name.find('.') != std::string_view::npos)
@@ -56,25 +68,41 @@ void exec(sqlite3* db, const std::string& sql) {
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
     throw SqlError(errorMessage(db));
+  requireNoTail(sql, tail);
+}
+
+void requireNoTail(std::string_view sql, const char* tail) {
+  // One statement per text: anything after it would be dropped without a word.
+  for (const char* p = tail; p && p < sql.data() + sql.size(); ++p)
+    if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r' && *p != ';')
+      throw SqlError("The embedded database left part of a statement unread: " +
+                     std::string(p, static_cast<size_t>(sql.data() + sql.size() - p)).substr(0, 80));
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-  sqlite3_bind_int64(stmt_, index, value);
+  checkBind(sqlite3_bind_int64(stmt_, index, value));
   return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  checkBind(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-  sqlite3_bind_null(stmt_, index);
+  checkBind(sqlite3_bind_null(stmt_, index));
   return *this;
+}
+
+void Statement::checkBind(int rc) const {
+  // A value the statement has no place for, or one SQLite cannot copy, would leave the statement
+  // running with NULL in its place.
+  if (rc != SQLITE_OK) throw SqlError(errorMessage(db_));
 }
 
 bool Statement::step() {

@@ -18,6 +18,10 @@ std::string translateErrorText(std::string_view sqliteMessage);
 // Runs one or more statements without results; throws SqlError.
 void exec(sqlite3* db, const std::string& sql);
 
+// Throws SqlError when a prepare left anything but blanks after the statement (`tail` as
+// sqlite3_prepare returned it for `sql`).
+void requireNoTail(std::string_view sql, const char* tail);
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
@@ -25,6 +29,7 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Each throws SqlError when SQLite refuses the value.
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, std::string_view value);
   Statement& bindNull(int index);
@@ -38,6 +43,8 @@ class Statement {
   bool isNull(int column) const;
 
  private:
+  void checkBind(int rc) const;
+
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };

@@ -1,72 +1,75 @@
 #include "platform/sql/sqlite/tsql_parser.h"
 
-#include <sqlite3.h>
-
+#include <charconv>
 #include <set>
 
 #include "platform/sql/connection.h"
-#include "platform/sql/sqlite/tsql_lexer.h"
 #include "platform/sql/sqlite/tsql_translate.h"
+#include "platform/sql/tsql_lexer.h"
+#include "platform/sql/tsql_types.h"
 
 namespace qrv::sql::tsql {
 namespace {
 
 bool startsStatement(const Token& t) {
-  static const std::set<std::string> k = {"SELECT", "INSERT", "UPDATE", "DELETE", "IF",      "CREATE",
+  static const std::set<std::string> k = {"SELECT", "INSERT", "UPDATE", "DELETE",  "IF",   "CREATE",
                                           "ALTER",  "DROP",   "BEGIN",  "DECLARE", "EXEC", "EXECUTE",
-                                          "SET",    "PRINT",  "RETURN"};
+                                          "SET",    "PRINT",  "RETURN", "COMMIT",  "ROLLBACK", "SAVE"};
   return t.kind == TokenKind::Word && k.count(upper(t.text)) > 0;
 }
 
+// Reads one statement's tokens, which end with an End token: the cursor never passes it, so a
+// statement cut short anywhere ends in a syntax error, never in a read past its tokens.
 class Parser {
  public:
   // `firstInBatch`: the tokens begin the batch (where CREATE PROCEDURE may stand).
   Parser(std::string_view src, const std::vector<Token>& tokens, bool firstInBatch)
-      : src_(src), t_(tokens), firstInBatch_(firstInBatch) {}
+      : src_(src), t_(tokens), last_(tokens.size() - 1), firstInBatch_(firstInBatch) {}
 
   std::vector<Step> batch() {
     std::vector<Step> steps;
-    while (pos_ < t_.size()) {
-      if (isPunct(t_[pos_], ";")) {
-        ++pos_;
-        continue;
-      }
-      steps.push_back(statement(false));
+    while (!atEnd()) {
+      if (acceptPunct(";")) continue;
+      steps.push_back(statement(false, 0));
     }
     return steps;
   }
 
  private:
   // ---- cursor ----
-  bool atEnd() const { return pos_ >= t_.size(); }
-  const Token* peek(size_t k = 0) const { return pos_ + k < t_.size() ? &t_[pos_ + k] : nullptr; }
+  bool atEnd() const { return pos_ >= last_; }
+  const Token& cur() const { return t_[pos_]; }
+  const Token& peek(size_t k) const { return t_[std::min(pos_ + k, last_)]; }
+  void advance() {
+    if (pos_ < last_) ++pos_;
+  }
   [[noreturn]] void syntaxError() const {
     if (atEnd()) throw SqlError("Incorrect syntax near the end of the statement.");
-    throw SqlError("Incorrect syntax near '" + t_[pos_].text + "'.");
+    if (cur().kind == TokenKind::String) throw SqlError("Incorrect syntax near " + std::string(cur().raw) + ".");
+    throw SqlError("Incorrect syntax near '" + cur().text + "'.");
   }
+  std::string currentText() const { return atEnd() ? std::string() : cur().text; }
   bool acceptWord(std::string_view w) {
-    if (!atEnd() && isWord(t_[pos_], w)) {
-      ++pos_;
-      return true;
-    }
-    return false;
+    if (!isWord(cur(), w)) return false;
+    advance();
+    return true;
   }
   void expectWord(std::string_view w) {
     if (!acceptWord(w)) syntaxError();
   }
   bool acceptPunct(std::string_view p) {
-    if (!atEnd() && isPunct(t_[pos_], p)) {
-      ++pos_;
-      return true;
-    }
-    return false;
+    if (!isPunct(cur(), p)) return false;
+    advance();
+    return true;
   }
   void expectPunct(std::string_view p) {
     if (!acceptPunct(p)) syntaxError();
   }
   std::string identifier() {
-    if (atEnd() || (t_[pos_].kind != TokenKind::Word && t_[pos_].kind != TokenKind::Name)) syntaxError();
-    return t_[pos_++].text;
+    if (cur().kind != TokenKind::Word && cur().kind != TokenKind::Name) syntaxError();
+    std::string name = cur().text;
+    advance();
+    return name;
   }
   // [dbo].[Name], dbo.Name or Name: the object's own name.
   std::string objectName() {
@@ -78,7 +81,7 @@ class Parser {
   }
   size_t matchingParen(size_t open) const {
     int depth = 0;
-    for (size_t i = open; i < t_.size(); ++i) {
+    for (size_t i = open; i < last_; ++i) {
       if (isPunct(t_[i], "(")) ++depth;
       if (isPunct(t_[i], ")") && --depth == 0) return i;
     }
@@ -87,37 +90,78 @@ class Parser {
   std::string sourceText(size_t first, size_t last) const {
     return std::string(src_.substr(t_[first].begin, t_[last].end - t_[first].begin));
   }
+  // A whole number as the parser needs it (lengths, seeds): digits only, within range.
+  template <typename Int>
+  Int wholeNumber(const Token& t) const {
+    Int value = 0;
+    const char* first = t.text.data();
+    const char* end = first + t.text.size();
+    auto [ptr, ec] = std::from_chars(first, end, value);
+    if (t.kind != TokenKind::Number || ec != std::errc() || ptr != end)
+      throw SqlError("Incorrect syntax near '" + t.text + "'.");
+    return value;
+  }
 
   // ---- statements ----
-  Step statement(bool inThen) {
+  Step statement(bool inThen, int depth) {
+    if (depth > kMaxNesting) nestedTooDeeply();
     size_t start = pos_;
-    const Token& t = t_[pos_];
+    const Token& t = cur();
     if (t.kind != TokenKind::Word) syntaxError();
     std::string u = upper(t.text);
     Step step;
-    if (u == "IF") return ifStatement(inThen);
+    if (u == "IF") return ifStatement(inThen, depth);
     if (u == "SELECT" || u == "INSERT" || u == "UPDATE" || u == "DELETE") return dml(inThen);
+    if (u == "BEGIN" || u == "COMMIT" || u == "ROLLBACK") {
+      step.body = transaction();
+      finish(inThen);
+      return step;
+    }
     if (u == "CREATE" || u == "ALTER" || u == "DROP") {
-      ++pos_;
+      advance();
       if (u == "CREATE") step.body = SchemaCommand(create(start));
       if (u == "ALTER") step.body = SchemaCommand(alter());
       if (u == "DROP") step.body = SchemaCommand(drop());
       finish(inThen);
       return step;
     }
+    if (u == "SAVE") unsupported("SAVE TRANSACTION");
     unsupported(t.text);
   }
 
-  // After a schema statement: the statement must end here.
+  // After a statement the parser read itself: the statement must end here.
   void finish(bool inThen) {
-    if (atEnd() || isPunct(t_[pos_], ";") || startsStatement(t_[pos_])) return;
-    if (inThen && isWord(t_[pos_], "ELSE")) return;
+    if (atEnd() || isPunct(cur(), ";") || startsStatement(cur())) return;
+    if (inThen && isWord(cur(), "ELSE")) return;
     syntaxError();
+  }
+
+  // BEGIN TRAN[SACTION] [name], COMMIT [TRAN[SACTION] | WORK] [name], ROLLBACK likewise.
+  TransactionStep transaction() {
+    TransactionStep s;
+    if (acceptWord("BEGIN")) {
+      s.kind = TransactionStep::Kind::Begin;
+      if (isWord(cur(), "DISTRIBUTED")) unsupported("BEGIN DISTRIBUTED TRANSACTION");
+      if (!acceptWord("TRAN") && !acceptWord("TRANSACTION")) unsupported("BEGIN " + currentText());
+    } else {
+      s.kind = acceptWord("COMMIT") ? TransactionStep::Kind::Commit : TransactionStep::Kind::Rollback;
+      if (s.kind == TransactionStep::Kind::Rollback) expectWord("ROLLBACK");
+      if (acceptWord("WORK")) return s;
+      if (!acceptWord("TRAN")) acceptWord("TRANSACTION");
+    }
+    if (cur().kind == TokenKind::Variable) unsupported("transaction name " + cur().text);
+    if (cur().kind == TokenKind::Name || (cur().kind == TokenKind::Word && !startsStatement(cur()) &&
+                                          !isWord(cur(), "ELSE") && !isWord(cur(), "WITH"))) {
+      s.name = cur().text;
+      advance();
+    }
+    if (isWord(cur(), "WITH")) unsupported("transaction option WITH");
+    return s;
   }
 
   size_t dmlEnd(size_t from, bool inThen) const {
     int depth = 0, caseDepth = 0;
-    for (size_t i = from + 1; i < t_.size(); ++i) {
+    for (size_t i = from + 1; i < last_; ++i) {
       const Token& t = t_[i];
       if (isPunct(t, "(")) ++depth;
       if (isPunct(t, ")")) --depth;
@@ -132,71 +176,38 @@ class Parser {
       if (inThen && isWord(t, "ELSE")) return i;
       if (startsStatement(t) && !isWord(t, "SELECT") && !isWord(t, "SET")) return i;
     }
-    return t_.size();
+    return last_;
   }
 
   Step dml(bool inThen) {
     size_t start = pos_;
     size_t end = dmlEnd(start, inThen);
     Step step;
-    step.body = SqlStep{plainInsert(start, end) ? sourceText(start, end - 1) : translateTokens(t_, start, end)};
+    step.body = translateStatement(t_, start, end);
     pos_ = end;
     return step;
   }
 
-  // A name SQLite reads the same way: bracketed (SQLite accepts [name] too) or a bare word that is
-  // no SQLite keyword.
-  bool sameName(const Token& t) const {
-    if (t.kind == TokenKind::Name)
-      return src_[t.begin] == '[' && t.text.find(']') == std::string::npos;
-    return t.kind == TokenKind::Word && !sqlite3_keyword_check(t.text.data(), static_cast<int>(t.text.size()));
-  }
-
-  // INSERT INTO name ( [column], ... ) VALUES ( literal, ... ): the form every stamped write of the
-  // program takes. Its T-SQL text already means the same to SQLite, so it goes through unchanged
-  // and a batch of a thousand of them costs no translation.
-  bool plainInsert(size_t b, size_t e) const {
-    if (e - b < 8 || !isWord(t_[b], "INSERT") || !isWord(t_[b + 1], "INTO") || !sameName(t_[b + 2]) ||
-        !isPunct(t_[b + 3], "("))
-      return false;
-    size_t i = b + 4;
-    for (;; i += 2) {
-      if (i + 1 >= e || !sameName(t_[i])) return false;
-      if (isPunct(t_[i + 1], ")")) break;
-      if (!isPunct(t_[i + 1], ",")) return false;
-    }
-    i += 2;
-    if (i + 1 >= e || !isWord(t_[i], "VALUES") || !isPunct(t_[i + 1], "(")) return false;
-    for (i += 2;; i += 2) {
-      if (i < e && isPunct(t_[i], "-")) ++i;
-      if (i + 1 >= e) return false;
-      const Token& v = t_[i];
-      bool literal = (v.kind == TokenKind::String && src_[v.begin] == '\'') ||
-                     (v.kind == TokenKind::Number && v.text.find_first_of("xX") == std::string::npos) ||
-                     isWord(v, "NULL");
-      if (!literal) return false;
-      if (isPunct(t_[i + 1], ")")) return i + 2 == e;
-      if (!isPunct(t_[i + 1], ",")) return false;
-    }
-  }
-
-  Step ifStatement(bool inThen) {
-    ++pos_;
+  Step ifStatement(bool inThen, int depth) {
+    advance();
     size_t condEnd = pos_;
-    int depth = 0;
-    for (; condEnd < t_.size(); ++condEnd) {
-      if (isPunct(t_[condEnd], "(")) ++depth;
-      if (isPunct(t_[condEnd], ")")) --depth;
-      if (depth == 0 && startsStatement(t_[condEnd])) break;
+    int parens = 0;
+    for (; condEnd < last_; ++condEnd) {
+      if (isPunct(t_[condEnd], "(")) ++parens;
+      if (isPunct(t_[condEnd], ")")) --parens;
+      if (parens == 0 && startsStatement(t_[condEnd])) break;
     }
-    if (condEnd == pos_ || condEnd == t_.size()) syntaxError();
+    if (condEnd == pos_ || condEnd == last_) {
+      pos_ = condEnd;
+      syntaxError();
+    }
     IfStep body;
-    body.conditionSql = "SELECT CASE WHEN " + translateTokens(t_, pos_, condEnd) + " THEN 1 ELSE 0 END";
+    body.condition = translateCondition(t_, pos_, condEnd);
     pos_ = condEnd;
-    body.thenSteps.push_back(statement(true));
+    body.thenSteps.push_back(statement(true, depth + 1));
     if (acceptWord("ELSE")) {
       if (atEnd()) syntaxError();
-      body.elseSteps.push_back(statement(inThen));
+      body.elseSteps.push_back(statement(inThen, depth + 1));
     }
     Step step;
     step.body = std::move(body);
@@ -204,64 +215,59 @@ class Parser {
   }
 
   // ---- types, columns, constraints ----
+  // (n), (max), (p, s): the arguments of a type.
+  std::vector<const Token*> typeArguments() {
+    std::vector<const Token*> v;
+    if (!acceptPunct("(")) return v;
+    do {
+      if (cur().kind != TokenKind::Number && !isWord(cur(), "max")) syntaxError();
+      v.push_back(&cur());
+      advance();
+    } while (acceptPunct(","));
+    expectPunct(")");
+    return v;
+  }
+
   void dataType(ColumnDef& c) {
-    std::string type = lower(identifier());
-    c.dataType = type;
-    auto numbers = [&]() {
-      std::vector<std::string> v;
-      if (!acceptPunct("(")) return v;
-      do {
-        if (atEnd()) syntaxError();
-        v.push_back(t_[pos_++].text);
-      } while (acceptPunct(","));
-      expectPunct(")");
-      return v;
-    };
-    auto toInt = [&](const std::string& s) {
-      for (char ch : s)
-        if (ch < '0' || ch > '9') throw SqlError("Incorrect syntax near '" + s + "'.");
-      return std::stoi(s);
-    };
-    static const std::set<std::string> sized = {"char", "nchar", "varchar", "nvarchar", "binary", "varbinary"};
-    static const std::set<std::string> plain = {"int", "smallint", "tinyint", "bigint", "bit", "money",
-                                                "smallmoney", "real", "datetime", "smalldatetime", "date",
-                                                "sql_variant", "uniqueidentifier"};
-    if (sized.count(type)) {
-      auto v = numbers();
+    std::string name = lower(identifier());
+    const TypeTraits* type = findType(name);
+    if (!type) unsupported("data type " + name);
+    c.dataType = std::string(type->name);
+    if (type->sized) {
+      auto v = typeArguments();
       if (v.size() > 1) syntaxError();
       if (v.empty()) {
         c.length = 1;
-      } else if (equalsNoCase(v[0], "max")) {
-        if (type == "char" || type == "nchar" || type == "binary") syntaxError();
+      } else if (isWord(*v[0], "max")) {
+        if (!type->allowsMax) syntaxError();
         c.length = -1;
       } else {
-        c.length = toInt(v[0]);
+        c.length = wholeNumber<int>(*v[0]);
       }
-    } else if (type == "text" || type == "image") {
-      c.length = 2147483647;
-    } else if (type == "ntext") {
-      c.length = 1073741823;
-    } else if (type == "decimal" || type == "numeric") {
-      auto v = numbers();
-      c.precision = v.empty() ? 18 : toInt(v[0]);
-      c.scale = v.size() > 1 ? toInt(v[1]) : 0;
-    } else if (type == "float" || type == "time" || type == "datetime2" || type == "datetimeoffset") {
-      numbers();
-    } else if (!plain.count(type)) {
-      unsupported("data type " + type);
+    } else if (type->fixedLength) {
+      c.length = type->fixedLength;
+    } else if (type->typeClass == TypeClass::Decimal) {
+      auto v = typeArguments();
+      if (v.size() > 2) syntaxError();
+      c.precision = v.empty() ? 18 : wholeNumber<int>(*v[0]);
+      c.scale = v.size() > 1 ? wholeNumber<int>(*v[1]) : 0;
+    } else if (type->precisionArgs) {
+      auto v = typeArguments();
+      if (v.size() > 1) syntaxError();
+      if (!v.empty()) wholeNumber<int>(*v[0]);
     }
   }
 
   void defaultValue(ColumnDef& c) {
     size_t b = pos_, e;
-    if (isPunct(*peek(), "(")) {
+    if (isPunct(cur(), "(")) {
       e = matchingParen(pos_) + 1;
-    } else if (peek() && (peek()->kind == TokenKind::String || peek()->kind == TokenKind::Number ||
-                          isWord(*peek(), "NULL"))) {
+    } else if (cur().kind == TokenKind::String || cur().kind == TokenKind::Number || cur().kind == TokenKind::Binary ||
+               isWord(cur(), "NULL")) {
       e = pos_ + 1;
-    } else if (peek() && isPunct(*peek(), "-") && peek(1) && peek(1)->kind == TokenKind::Number) {
+    } else if (isPunct(cur(), "-") && peek(1).kind == TokenKind::Number) {
       e = pos_ + 2;
-    } else if (peek() && peek()->kind == TokenKind::Word && peek(1) && isPunct(*peek(1), "(")) {
+    } else if (cur().kind == TokenKind::Word && isPunct(peek(1), "(")) {
       e = matchingParen(pos_ + 1) + 1;
     } else {
       syntaxError();
@@ -276,7 +282,7 @@ class Parser {
     bool number = e - b == 1 && t_[b].kind == TokenKind::Number;
     c.defaultIsLiteral = (e - b == 1 && (t_[b].kind == TokenKind::String || number)) ||
                          (e - b == 2 && isPunct(t_[b], "-") && t_[b + 1].kind == TokenKind::Number);
-    c.defaultSqlite = translateTokens(t_, b, e);
+    c.defaultSqlite = translateExpression(t_, b, e);
     c.defaultText = number ? "((" + t_[b].text + "))" : "(" + sourceText(b, e - 1) + ")";
   }
 
@@ -297,11 +303,11 @@ class Parser {
         c.nullable = false;
         if (acceptPunct("(")) {
           bool negative = acceptPunct("-");
-          if (atEnd() || peek()->kind != TokenKind::Number) syntaxError();
-          c.identitySeed = std::stoll(t_[pos_++].text) * (negative ? -1 : 1);
+          c.identitySeed = wholeNumber<std::int64_t>(cur()) * (negative ? -1 : 1);
+          advance();
           expectPunct(",");
-          if (atEnd() || peek()->text != "1") unsupported("IDENTITY increment other than 1");
-          ++pos_;
+          if (cur().text != "1") unsupported("IDENTITY increment other than 1");
+          advance();
           expectPunct(")");
         }
       } else if (acceptWord("NOT")) {
@@ -313,7 +319,7 @@ class Parser {
         defaultValue(c);
       } else if (acceptWord("COLLATE")) {
         collation();
-      } else if (peek() && (isWord(*peek(), "CONSTRAINT") || isWord(*peek(), "PRIMARY"))) {
+      } else if (isWord(cur(), "CONSTRAINT") || isWord(cur(), "PRIMARY")) {
         std::string name;
         if (acceptWord("CONSTRAINT")) name = identifier();
         if (acceptWord("DEFAULT")) {
@@ -329,7 +335,7 @@ class Parser {
           k.columns.push_back({c.name, false});
           *inlineKey = k;
         } else {
-          unsupported("column constraint " + (atEnd() ? std::string() : t_[pos_].text));
+          unsupported("column constraint " + currentText());
         }
       } else {
         break;
@@ -363,15 +369,13 @@ class Parser {
     do {
       std::string name = upper(identifier());
       expectPunct("=");
-      std::string value = upper(identifier_or_value());
+      if (atEnd()) syntaxError();
+      std::string value = upper(cur().text);
+      advance();
       if ((name == "DROP_EXISTING" || name == "IGNORE_DUP_KEY") && value == "OFF") continue;
       if (!harmless.count(name)) unsupported("index option " + name + " = " + value);
     } while (acceptPunct(","));
     expectPunct(")");
-  }
-  std::string identifier_or_value() {
-    if (atEnd()) syntaxError();
-    return t_[pos_++].text;
   }
 
   void fileGroup() {
@@ -394,8 +398,8 @@ class Parser {
   // ---- CREATE / ALTER / DROP ----
   SchemaCommand create(size_t start) {
     if (acceptWord("TABLE")) return createTable();
-    if (peek() && (isWord(*peek(), "PROCEDURE") || isWord(*peek(), "PROC"))) {
-      ++pos_;
+    if (isWord(cur(), "PROCEDURE") || isWord(cur(), "PROC")) {
+      advance();
       if (start != 0 || !firstInBatch_)
         throw SqlError("'CREATE/ALTER PROCEDURE' must be the first statement in a query batch.");
       CreateProcedure p;
@@ -404,14 +408,14 @@ class Parser {
       while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
         text.remove_suffix(1);
       p.text = std::string(text);
-      pos_ = t_.size();
+      pos_ = last_;
       return p;
     }
     CreateIndex ix;
     if (acceptWord("UNIQUE")) ix.unique = true;
     if (acceptWord("CLUSTERED")) ix.clustered = true;
     else acceptWord("NONCLUSTERED");
-    if (!acceptWord("INDEX")) unsupported("CREATE " + (atEnd() ? std::string() : t_[pos_].text));
+    if (!acceptWord("INDEX")) unsupported("CREATE " + currentText());
     ix.name = identifier();
     expectWord("ON");
     ix.table = objectName();
@@ -422,7 +426,7 @@ class Parser {
       while (acceptPunct(","));
       expectPunct(")");
     }
-    if (peek() && isWord(*peek(), "WHERE")) unsupported("filtered index");
+    if (isWord(cur(), "WHERE")) unsupported("filtered index");
     indexOptions();
     fileGroup();
     return ix;
@@ -433,10 +437,10 @@ class Parser {
     ct.table = objectName();
     expectPunct("(");
     do {
-      if (peek() && (isWord(*peek(), "CONSTRAINT") || isWord(*peek(), "PRIMARY"))) {
+      if (isWord(cur(), "CONSTRAINT") || isWord(cur(), "PRIMARY")) {
         std::string name;
         if (acceptWord("CONSTRAINT")) name = identifier();
-        if (!acceptWord("PRIMARY")) unsupported("table constraint " + (atEnd() ? std::string() : t_[pos_].text));
+        if (!acceptWord("PRIMARY")) unsupported("table constraint " + currentText());
         expectWord("KEY");
         if (ct.primaryKey) throw SqlError("Cannot add multiple PRIMARY KEY constraints to table '" + ct.table + "'.");
         ct.primaryKey = primaryKeyBody(name);
@@ -460,7 +464,7 @@ class Parser {
   }
 
   AlterTable alter() {
-    if (!acceptWord("TABLE")) unsupported("ALTER " + (atEnd() ? std::string() : t_[pos_].text));
+    if (!acceptWord("TABLE")) unsupported("ALTER " + currentText());
     AlterTable at;
     at.table = objectName();
     if (acceptWord("ADD")) {
@@ -475,7 +479,7 @@ class Parser {
           expectWord("FOR");
           at.action = AddDefault{name, identifier(), *holder.defaultText, *holder.defaultSqlite};
         } else {
-          unsupported("ADD CONSTRAINT " + (atEnd() ? std::string() : t_[pos_].text));
+          unsupported("ADD CONSTRAINT " + currentText());
         }
       } else if (acceptWord("PRIMARY")) {
         expectWord("KEY");
@@ -515,14 +519,15 @@ class Parser {
         at.action = DropConstraint{identifier()};
       }
     } else {
-      unsupported("ALTER TABLE " + (atEnd() ? std::string() : t_[pos_].text));
+      unsupported("ALTER TABLE " + currentText());
     }
     return at;
   }
 
   bool ifExists() {
-    if (peek() && isWord(*peek(), "IF") && peek(1) && isWord(*peek(1), "EXISTS")) {
-      pos_ += 2;
+    if (isWord(cur(), "IF") && isWord(peek(1), "EXISTS")) {
+      advance();
+      advance();
       return true;
     }
     return false;
@@ -559,14 +564,15 @@ class Parser {
         d.table = parts[0];
         d.name = parts[1];
       }
-      if (peek() && isPunct(*peek(), ",")) unsupported("DROP INDEX of several indexes");
+      if (isPunct(cur(), ",")) unsupported("DROP INDEX of several indexes");
       return d;
     }
-    unsupported("DROP " + (atEnd() ? std::string() : t_[pos_].text));
+    unsupported("DROP " + currentText());
   }
 
   std::string_view src_;
   const std::vector<Token>& t_;
+  size_t last_;  // the index of the End token
   bool firstInBatch_;
   size_t pos_ = 0;
 };
@@ -585,6 +591,7 @@ std::unique_ptr<Plan> parseBatch(std::string_view batch) {
     if (tokens.size() > 1 && isWord(tokens[0], "CREATE") && (isWord(tokens[1], "PROCEDURE") || isWord(tokens[1], "PROC")))
       while (next < batch.size()) next = tokenizeStatement(batch, next, tokens);
     if (!tokens.empty()) {
+      endTokens(batch, tokens);
       Parser parser(batch, tokens, first);
       for (Step& s : parser.batch()) plan->steps.push_back(std::move(s));
       first = false;

@@ -11,6 +11,8 @@ void finalizeSteps(std::vector<Step>& steps) {
       sqlite3_finalize(sql->prepared);
       sql->prepared = nullptr;
     } else if (auto* branch = std::get_if<IfStep>(&s.body)) {
+      sqlite3_finalize(branch->condition.prepared);
+      branch->condition.prepared = nullptr;
       finalizeSteps(branch->thenSteps);
       finalizeSteps(branch->elseSteps);
     }

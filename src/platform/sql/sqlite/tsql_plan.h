@@ -1,7 +1,8 @@
-// What a T-SQL batch turns into for SQLite: an ordered list of steps. A step is either a SQLite
-// statement (a translated query or data change), a schema command that the schema store carries
-// out against its catalogue, or a conditional with its own steps. Plans hold no schema knowledge, so
-// one plan serves a statement text for as long as the connection lives.
+// What a T-SQL batch turns into for SQLite: an ordered list of steps. A step is a SQLite statement
+// (a translated query or data change), a schema command that the schema store carries out against
+// its catalogue, a conditional with its own steps, or a transaction boundary. Plans hold no schema
+// knowledge, so one plan serves a statement text for as long as the connection lives; the values an
+// INSERT or UPDATE writes are converted for their columns when the statement runs.
 #pragma once
 
 #include <cstdint>
@@ -109,21 +110,57 @@ using SchemaCommand = std::variant<CreateTable, AlterTable, CreateIndex, DropInd
 
 struct Step;
 
-// One translated SQLite statement. The prepared form is kept for reuse while nobody is reading it.
+// A value an INSERT or UPDATE writes to a column. SQL Server converts it to the column's type on
+// write (quoted text into a number column), so the final text depends on the column types and is
+// completed when the statement runs.
+struct WriteSlot {
+  enum class Kind { Text, Number, Null, Expression };
+  size_t offset = 0;  // the value's text in SqlStep::sql
+  size_t length = 0;
+  size_t column = 0;  // index into WriteTarget::columns, or the position when there is no list
+  Kind kind = Kind::Expression;
+  bool national = false;  // a Text value written N'...'
+};
+
+struct WriteTarget {
+  std::string table;
+  std::vector<std::string> columns;  // empty: the table's columns in order (INSERT without a list)
+  std::vector<WriteSlot> slots;
+};
+
+// One translated SQLite statement. Parameters are written ?1, ?2 ... in the text; `params` names
+// them (lower case, without the colon). The prepared form is kept for reuse while nobody is reading
+// it.
 struct SqlStep {
   std::string sql;
+  std::vector<std::string> params;
+  std::unique_ptr<WriteTarget> write;
+  // Filled when the statement runs: the text with the written values converted, and the schema it
+  // was made for.
+  std::string resolved;
+  std::uint64_t resolvedSchema = 0;
   sqlite3_stmt* prepared = nullptr;
+  std::uint64_t preparedSchema = 0;  // the resolvedSchema `prepared` was made for
   bool preparedInUse = false;
+  // The text SQLite runs.
+  const std::string& text() const { return write ? resolved : sql; }
 };
 
 struct IfStep {
-  std::string conditionSql;  // a SELECT whose single value is 1 when the condition holds
+  SqlStep condition;  // a SELECT whose single value is 1 when the condition holds
   std::vector<Step> thenSteps;
   std::vector<Step> elseSteps;
 };
 
+// BEGIN TRAN, COMMIT and ROLLBACK written in a batch.
+struct TransactionStep {
+  enum class Kind { Begin, Commit, Rollback };
+  Kind kind = Kind::Begin;
+  std::string name;  // the transaction name, when given
+};
+
 struct Step {
-  std::variant<SqlStep, SchemaCommand, IfStep> body;
+  std::variant<SqlStep, SchemaCommand, IfStep, TransactionStep> body;
 };
 
 struct Plan {

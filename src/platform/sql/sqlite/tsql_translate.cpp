@@ -1,9 +1,17 @@
 #include "platform/sql/sqlite/tsql_translate.h"
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/tsql_types.h"
+
+// The translator reads a statement's tokens once, left to right, and writes SQLite text into one
+// buffer as it goes. Parentheses and CASE ... END are matched in a first pass, so that every part of
+// the statement is visited a bounded number of times and the memory it takes grows with the input
+// only. Operand types (text, number, unknown), which decide what "+" means, are worked out from
+// the tokens before an expression is written and kept per parenthesised group.
 
 namespace qrv::sql::tsql {
 namespace {
@@ -15,7 +23,8 @@ const std::set<std::string>& keywords() {
       "SELECT", "DISTINCT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE",
       "ESCAPE", "BETWEEN", "EXISTS", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "FULL",
       "CROSS", "GROUP", "BY", "ORDER", "HAVING", "ASC", "DESC", "UNION", "ALL", "EXCEPT",
-      "INTERSECT", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "WHEN", "THEN", "ELSE"};
+      "INTERSECT", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "WHEN", "THEN", "ELSE",
+      "CASE", "TOP", "WITH", "CURRENT_TIMESTAMP"};
   return k;
 }
 
@@ -31,453 +40,1031 @@ const std::set<std::string>& refusedWords() {
   return k;
 }
 
-enum class Type { Unknown, Text, Number };
+enum class Type : signed char { Unknown, Text, Number };
 
-struct Node {
-  const Token* tok = nullptr;
-  std::vector<Node> kids;
-  bool group = false;
-};
+constexpr size_t kMaxFunctionArgs = 100;  // SQLite allows 127 arguments to a function
 
-std::vector<Node> buildTree(const std::vector<Token>& t, size_t begin, size_t end) {
-  std::vector<std::vector<Node>> stack(1);
-  std::vector<const Token*> opens;
-  for (size_t i = begin; i < end; ++i) {
-    if (isPunct(t[i], "(")) {
-      stack.emplace_back();
-      opens.push_back(&t[i]);
-    } else if (isPunct(t[i], ")")) {
-      if (opens.empty()) throw SqlError("Incorrect syntax near ')'.");
-      Node g;
-      g.tok = opens.back();
-      g.group = true;
-      g.kids = std::move(stack.back());
-      stack.pop_back();
-      opens.pop_back();
-      stack.back().push_back(std::move(g));
-    } else {
-      stack.back().push_back(Node{&t[i], {}, false});
-    }
+// Operator strength in SQLite, strongest first: || binds tighter than * / %, which bind tighter
+// than + -, which bind tighter than & |.
+constexpr int kAtomic = 9;
+constexpr int kConcat = 4;
+constexpr int kProduct = 3;
+constexpr int kSum = 2;
+constexpr int kBitwise = 1;
+
+[[noreturn]] void syntaxErrorNear(const Token& t) {
+  if (t.kind == TokenKind::End) throw SqlError("Incorrect syntax near the end of the statement.");
+  if (t.kind == TokenKind::String) throw SqlError("Incorrect syntax near " + std::string(t.raw) + ".");
+  throw SqlError("Incorrect syntax near '" + t.text + "'.");
+}
+
+bool isComparisonToken(const Token& t) {
+  if (t.kind != TokenKind::Punct) return false;
+  const std::string& p = t.text;
+  return p == "=" || p == "<>" || p == "!=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "!<" ||
+         p == "!>";
+}
+
+bool isBinaryOperator(const Token& t) {
+  if (t.kind != TokenKind::Punct || t.text.size() != 1) return false;
+  switch (t.text[0]) {
+    case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^':
+      return true;
+    default:
+      return false;
   }
-  if (!opens.empty()) throw SqlError("Incorrect syntax near '('.");
-  return std::move(stack.front());
 }
 
-struct Piece {
-  enum Role { Operand, BinaryOp, UnaryOp, Other };
-  std::string text;
-  Role role = Other;
-  Type type = Type::Unknown;
-  bool literal = false;  // a text literal or parameter: compared, it takes SQL Server's case rule
+bool isUnaryOperator(const Token& t) { return isPunct(t, "+") || isPunct(t, "-") || isPunct(t, "~"); }
+
+bool isNameToken(const Token& t) {
+  if (t.kind == TokenKind::Name) return true;
+  return t.kind == TokenKind::Word && !keywords().count(upper(t.text)) && !refusedWords().count(upper(t.text));
+}
+
+// A token range.
+struct Range {
+  size_t b = 0, e = 0;
+  bool empty() const { return b >= e; }
 };
 
-bool isComparison(const Piece& p) {
-  return p.role == Piece::Other && (p.text == "=" || p.text == "<>" || p.text == "!=" || p.text == "<" ||
-                                    p.text == ">" || p.text == "<=" || p.text == ">=");
-}
-
-struct Translated {
-  std::string text;
-  Type type = Type::Unknown;  // known only when the whole sequence is one operand
+// An expression of operands joined by binary operators, as it stands in the tokens.
+struct Chain {
+  std::vector<Range> operands;
+  std::vector<const Token*> ops;  // ops[k] joins operands[k] and operands[k + 1]
+  size_t end = 0;
 };
-
-bool isWordNode(const Node& n, std::string_view w) { return !n.group && isWord(*n.tok, w); }
-bool isPunctNode(const Node& n, std::string_view p) { return !n.group && isPunct(*n.tok, p); }
-
-std::vector<std::vector<Node>> splitArgs(const std::vector<Node>& kids) {
-  std::vector<std::vector<Node>> args(1);
-  for (const Node& k : kids) {
-    if (isPunctNode(k, ","))
-      args.emplace_back();
-    else
-      args.back().push_back(k);
-  }
-  if (args.size() == 1 && args[0].empty()) args.clear();
-  return args;
-}
-
-bool isCharType(std::string_view t) {
-  static const std::set<std::string> k = {"char", "nchar", "varchar", "nvarchar", "text", "ntext", "sysname"};
-  return k.count(lower(t)) > 0;
-}
 
 class Emitter {
  public:
-  Translated seq(const std::vector<Node>& nodes);
+  Emitter(const std::vector<Token>& tokens, size_t begin, size_t end, std::vector<std::string>* params)
+      : t_(tokens), base_(begin), params_(params) {
+    matchPairs(begin, end);
+  }
+
+  std::string out;
+
+  void sequence(size_t b, size_t e);
+  void insertStatement(size_t b, size_t e, WriteTarget& w);
+  void updateStatement(size_t b, size_t e, WriteTarget& w);
 
  private:
-  Piece function(const std::string& name, const Node& group);
-  Piece cast(const Node& group);
-  Piece qualifiedName(const std::vector<Node>& nodes, size_t& i);
-  void tableHints(const Node& group);
-  static std::string fold(std::vector<Piece>& pieces, Type& singleType);
+  void matchPairs(size_t begin, size_t end);
+  size_t closeOf(size_t i) const { return close_[i - base_]; }
+
+  bool startsOperand(size_t i, size_t e) const;
+  size_t operandEnd(size_t i, size_t e) const;
+  bool isFunctionCall(size_t i, size_t e) const;
+  size_t chainEnd(size_t i, size_t e, Chain* chain) const;
+  size_t itemEnd(size_t i, size_t e, bool stopAtClause) const;
+  std::vector<Range> splitList(size_t b, size_t e) const;
+
+  Type operandType(Range r);
+  Type groupType(size_t open);
+  Type chainType(const Chain& c);
+  Type functionType(size_t nameIndex);
+
+  size_t emitChain(size_t i, size_t e, bool afterComparison);
+  void emitComposite(const Chain& c);
+  void emitTerm(const Chain& c, size_t first, size_t last);
+  void emitOperand(Range r, bool collate);
+  void emitGroup(size_t open);
+  void emitString(const Token& t);
+  void emitBinary(const Token& t);
+  void emitParam(const Token& t);
+  void emitFunction(size_t nameIndex);
+  void emitCast(size_t open);
+  size_t emitName(size_t i, size_t e);
+  std::string objectName(size_t& i, size_t e) const;
+  void checkTableHints(size_t open) const;
+  std::vector<size_t> selectAliases(size_t b, size_t e) const;
+  void space();
+
+  const std::vector<Token>& t_;
+  size_t base_;
+  std::vector<std::string>* params_;
+  std::vector<size_t> close_;           // per token: the matching ")" of a "(", the END of a CASE
+  std::vector<signed char> groupTypes_;  // per "(": the type of its content once known; -1 unknown yet
 };
 
-void requireArgs(const std::vector<std::vector<Node>>& args, size_t n, const std::string& name) {
-  if (args.size() != n)
-    throw SqlError("The " + name + " function requires " + std::to_string(n) + " argument(s).");
-}
-
-Piece Emitter::cast(const Node& group) {
-  // CAST(expr AS type[(n[, s])])
-  size_t as = group.kids.size();
-  for (size_t i = 0; i < group.kids.size(); ++i)
-    if (isWordNode(group.kids[i], "AS")) as = i;
-  if (as == group.kids.size() || as + 1 >= group.kids.size() || group.kids[as + 1].group)
-    throw SqlError("Incorrect syntax near 'CAST'.");
-  std::vector<Node> exprNodes(group.kids.begin(), group.kids.begin() + static_cast<long>(as));
-  std::string expr = seq(exprNodes).text;
-  std::string type = lower(group.kids[as + 1].tok->text);
-  std::vector<std::string> typeArgs;
-  if (as + 2 < group.kids.size()) {
-    const Node& g = group.kids[as + 2];
-    if (!g.group || as + 3 != group.kids.size()) unsupported("CAST to " + type);
-    for (const Node& k : g.kids)
-      if (!isPunctNode(k, ",")) typeArgs.push_back(k.tok->text);
-  }
-  if (isCharType(type)) {
-    // SQL Server's default length for CAST to a character type is 30.
-    std::string n = "30";
-    if (!typeArgs.empty()) n = equalsNoCase(typeArgs[0], "max") ? "-1" : typeArgs[0];
-    return {"qrv_cast_text(" + expr + ", " + n + ")", Piece::Operand, Type::Text};
-  }
-  if (type == "int" || type == "smallint" || type == "tinyint" || type == "bigint" || type == "bit")
-    return {"CAST(" + expr + " AS INTEGER)", Piece::Operand, Type::Number};
-  if (type == "float" || type == "real" || type == "money" || type == "smallmoney")
-    return {"CAST(" + expr + " AS REAL)", Piece::Operand, Type::Number};
-  if (type == "decimal" || type == "numeric") {
-    std::string scale = typeArgs.size() > 1 ? typeArgs[1] : "0";
-    return {"round(CAST(" + expr + " AS REAL), " + scale + ")", Piece::Operand, Type::Number};
-  }
-  unsupported("CAST to " + type);
-}
-
-Piece Emitter::function(const std::string& name, const Node& group) {
-  const std::string u = upper(name);
-  if (u == "CAST") return cast(group);
-  auto args = splitArgs(group.kids);
-  std::vector<std::string> a;
-  std::vector<Type> types;
-  auto translateArgs = [&] {
-    for (const auto& arg : args) {
-      Translated t = seq(arg);
-      a.push_back(t.text);
-      types.push_back(t.type);
+void Emitter::matchPairs(size_t begin, size_t end) {
+  close_.assign(end - begin, 0);
+  groupTypes_.assign(end - begin, -1);
+  std::vector<size_t> open;
+  for (size_t i = begin; i < end; ++i) {
+    const Token& k = t_[i];
+    if (isPunct(k, "(") || isWord(k, "CASE")) {
+      open.push_back(i);
+      if (open.size() > static_cast<size_t>(kMaxNesting)) nestedTooDeeply();
+    } else if (isPunct(k, ")")) {
+      if (open.empty() || !isPunct(t_[open.back()], "(")) throw SqlError("Incorrect syntax near ')'.");
+      close_[open.back() - base_] = i;
+      open.pop_back();
+    } else if (isWord(k, "END") && !open.empty() && isWord(t_[open.back()], "CASE")) {
+      close_[open.back() - base_] = i;
+      open.pop_back();
     }
-  };
-  auto joined = [&] {
-    std::string s;
-    for (size_t i = 0; i < a.size(); ++i) s += (i ? ", " : "") + a[i];
-    return s;
-  };
-  if (u == "COUNT" || u == "SUM" || u == "MAX" || u == "MIN" || u == "AVG" || u == "COUNT_BIG") {
-    std::string inner = seq(group.kids).text;  // keeps COUNT(*) and COUNT(DISTINCT x)
-    std::string f = u == "COUNT_BIG" ? "COUNT" : u;
-    return {f + "(" + inner + ")", Piece::Operand, u.rfind("COUNT", 0) == 0 ? Type::Number : Type::Unknown};
   }
-  translateArgs();
-  if (u == "SUBSTRING") {
-    requireArgs(args, 3, "substring");
-    return {"substr(" + joined() + ")", Piece::Operand, Type::Text};
+  if (!open.empty()) {
+    if (isWord(t_[open.back()], "CASE")) throw SqlError("Incorrect syntax near 'CASE'.");
+    throw SqlError("Incorrect syntax near '('.");
   }
-  if (u == "LTRIM" || u == "RTRIM" || u == "UPPER" || u == "LOWER" || u == "REPLACE") {
-    return {lower(u) + "(" + joined() + ")", Piece::Operand, Type::Text};
+}
+
+bool Emitter::isFunctionCall(size_t i, size_t e) const {
+  return t_[i].kind == TokenKind::Word && i + 1 < e && isPunct(t_[i + 1], "(") &&
+         (!keywords().count(upper(t_[i].text)) || isWord(t_[i], "LEFT") || isWord(t_[i], "RIGHT"));
+}
+
+bool Emitter::startsOperand(size_t i, size_t e) const {
+  while (i < e && isUnaryOperator(t_[i])) ++i;
+  if (i >= e) return false;
+  const Token& k = t_[i];
+  switch (k.kind) {
+    case TokenKind::String:
+    case TokenKind::Number:
+    case TokenKind::Binary:
+    case TokenKind::Param:
+    case TokenKind::Variable:
+    case TokenKind::Name:
+      return true;
+    case TokenKind::Punct:
+      return k.text == "(" || k.text == "*";
+    case TokenKind::Word:
+      if (isWord(k, "NULL") || isWord(k, "CASE") || isWord(k, "CURRENT_TIMESTAMP")) return true;
+      return isFunctionCall(i, e) || !keywords().count(upper(k.text));
+    case TokenKind::End:
+      return false;
   }
-  if (u == "LEN") {
-    // LEN ignores trailing blanks.
-    requireArgs(args, 1, "len");
-    return {"length(rtrim(" + a[0] + "))", Piece::Operand, Type::Number};
+  return false;
+}
+
+// The index after the operand that starts at `i` (unary operators included).
+size_t Emitter::operandEnd(size_t i, size_t e) const {
+  while (i < e && isUnaryOperator(t_[i])) ++i;
+  if (i >= e) syntaxErrorNear(t_[i]);
+  const Token& k = t_[i];
+  if (isPunct(k, "(") || isWord(k, "CASE")) return closeOf(i) + 1;
+  if (isFunctionCall(i, e)) return closeOf(i + 1) + 1;
+  if (k.kind == TokenKind::Word || k.kind == TokenKind::Name) {
+    size_t j = i + 1;
+    while (j < e && isPunct(t_[j], ".")) {
+      if (j + 1 >= e) syntaxErrorNear(t_[j]);
+      const Token& next = t_[j + 1];
+      if (isPunct(next, "*")) return j + 2;
+      if (next.kind != TokenKind::Word && next.kind != TokenKind::Name) syntaxErrorNear(t_[j]);
+      j += 2;
+    }
+    return j;
+  }
+  return i + 1;
+}
+
+// Reads the chain of operands and binary operators from `i`; returns the index after it. `chain`
+// may be null when only the end is wanted.
+size_t Emitter::chainEnd(size_t i, size_t e, Chain* chain) const {
+  for (;;) {
+    size_t j = operandEnd(i, e);
+    if (chain) chain->operands.push_back({i, j});
+    if (j < e && isBinaryOperator(t_[j])) {
+      if (!startsOperand(j + 1, e)) syntaxErrorNear(t_[j]);
+      if (chain) chain->ops.push_back(&t_[j]);
+      i = j + 1;
+      continue;
+    }
+    if (chain) chain->end = j;
+    return j;
+  }
+}
+
+// The index of the next "," at this level from `i` (or `e`); with `stopAtClause`, also the next
+// FROM, WHERE or OPTION.
+size_t Emitter::itemEnd(size_t i, size_t e, bool stopAtClause) const {
+  while (i < e) {
+    const Token& k = t_[i];
+    if (isPunct(k, ",")) return i;
+    if (stopAtClause && (isWord(k, "FROM") || isWord(k, "WHERE") || isWord(k, "OPTION"))) return i;
+    i = (isPunct(k, "(") || isWord(k, "CASE")) ? closeOf(i) + 1 : i + 1;
+  }
+  return e;
+}
+
+std::vector<Range> Emitter::splitList(size_t b, size_t e) const {
+  std::vector<Range> items;
+  if (b >= e) return items;
+  for (;;) {
+    size_t j = itemEnd(b, e, false);
+    items.push_back({b, j});
+    if (j >= e) return items;
+    b = j + 1;
+  }
+}
+
+// ---- types ----
+
+Type Emitter::operandType(Range r) {
+  const Token& k = t_[r.b];
+  if (isUnaryOperator(k)) return Type::Number;
+  switch (k.kind) {
+    case TokenKind::String: return Type::Text;
+    case TokenKind::Number: return Type::Number;
+    case TokenKind::Variable: return Type::Number;  // @@SPID
+    default: break;
+  }
+  if (isPunct(k, "(")) return groupType(r.b);
+  if (isWord(k, "CURRENT_TIMESTAMP")) return Type::Text;
+  if (isFunctionCall(r.b, r.e) && !isWord(k, "CASE")) return functionType(r.b);
+  return Type::Unknown;
+}
+
+Type Emitter::groupType(size_t open) {
+  signed char& known = groupTypes_[open - base_];
+  if (known >= 0) return static_cast<Type>(known);
+  Type type = Type::Unknown;
+  size_t b = open + 1, e = closeOf(open);
+  if (b < e && startsOperand(b, e) && !isWord(t_[b], "SELECT")) {
+    Chain c;
+    if (chainEnd(b, e, &c) == e) type = chainType(c);
+  }
+  known = static_cast<signed char>(type);
+  return type;
+}
+
+Type Emitter::chainType(const Chain& c) {
+  // Products are numbers; sums follow SQL Server's "+": two texts join, two numbers add, anything
+  // else is decided per row.
+  Type term = operandType(c.operands[0]);
+  std::vector<Type> terms;
+  std::vector<const Token*> sumOps;
+  for (size_t k = 0; k < c.ops.size(); ++k) {
+    char op = c.ops[k]->text[0];
+    if (op == '*' || op == '/' || op == '%') {
+      term = Type::Number;
+      continue;
+    }
+    terms.push_back(term);
+    sumOps.push_back(c.ops[k]);
+    term = operandType(c.operands[k + 1]);
+  }
+  terms.push_back(term);
+  Type acc = terms[0];
+  for (size_t k = 0; k < sumOps.size(); ++k) {
+    Type r = terms[k + 1];
+    if (sumOps[k]->text != "+") acc = Type::Number;
+    else if (acc == Type::Text && r == Type::Text) acc = Type::Text;
+    else if (acc == Type::Number && r == Type::Number) acc = Type::Number;
+    else acc = Type::Unknown;
+  }
+  return acc;
+}
+
+Type Emitter::functionType(size_t nameIndex) {
+  const std::string u = upper(t_[nameIndex].text);
+  size_t open = nameIndex + 1;
+  if (u == "CAST") {
+    // The type follows the last AS at the group's own level.
+    size_t as = 0;
+    for (size_t i = open + 1; i < closeOf(open);
+         i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
+      if (isWord(t_[i], "AS")) as = i;
+    if (as == 0) return Type::Unknown;
+    const TypeTraits* type = findType(t_[as + 1].text);
+    if (!type) return Type::Unknown;
+    return type->typeClass == TypeClass::Character ? Type::Text : isNumeric(*type) ? Type::Number : Type::Unknown;
   }
   if (u == "ISNULL") {
-    requireArgs(args, 2, "isnull");
-    return {"ifnull(" + joined() + ")", Piece::Operand, types[0]};
+    std::vector<Range> args = splitList(open + 1, closeOf(open));
+    if (args.empty() || !startsOperand(args[0].b, args[0].e)) return Type::Unknown;
+    Chain c;
+    if (chainEnd(args[0].b, args[0].e, &c) != args[0].e) return Type::Unknown;
+    return chainType(c);
   }
-  if (u == "COALESCE" || u == "NULLIF" || u == "ABS") {
-    return {lower(u) + "(" + joined() + ")", Piece::Operand, u == "ABS" ? Type::Number : Type::Unknown};
-  }
-  if (u == "ROUND") {
-    if (args.size() != 2) unsupported("ROUND with " + std::to_string(args.size()) + " arguments");
-    return {"round(" + joined() + ")", Piece::Operand, Type::Number};
-  }
-  if (u == "LEFT") {
-    requireArgs(args, 2, "left");
-    return {"substr(" + a[0] + ", 1, " + a[1] + ")", Piece::Operand, Type::Text};
-  }
-  if (u == "RIGHT") {
-    requireArgs(args, 2, "right");
-    return {"CASE WHEN (" + a[1] + ") > 0 THEN substr(" + a[0] + ", -(" + a[1] + ")) ELSE '' END",
-            Piece::Operand, Type::Text};
-  }
-  if (u == "CHARINDEX") {
-    if (args.size() != 2) unsupported("CHARINDEX with a start position");
-    return {"instr(" + a[1] + ", " + a[0] + ")", Piece::Operand, Type::Number};
-  }
-  if (u == "GETDATE" || u == "CURRENT_TIMESTAMP") {
-    requireArgs(args, 0, lower(u));
-    return {"qrv_now()", Piece::Operand, Type::Text};
-  }
-  // Catalogue look-ups are functions rather than subqueries: a subquery over the catalogue table
-  // would capture unqualified arguments such as COL_NAME(object_id, column_id).
-  if (u == "COL_NAME") {
-    requireArgs(args, 2, "col_name");
-    return {"qrv_col_name(" + joined() + ")", Piece::Operand, Type::Text};
-  }
-  if (u == "OBJECT_ID") {
-    if (args.empty() || args.size() > 2) throw SqlError("The object_id function requires 1 to 2 arguments.");
-    return {"qrv_object_id(" + a[0] + ", " + (args.size() == 2 ? a[1] : "NULL") + ")", Piece::Operand, Type::Number};
-  }
-  if (u == "OBJECT_NAME") {
-    requireArgs(args, 1, "object_name");
-    return {"qrv_object_name(" + a[0] + ")", Piece::Operand, Type::Text};
-  }
-  unsupported("function " + name);
+  static const std::set<std::string> text = {"SUBSTRING", "LTRIM", "RTRIM", "UPPER", "LOWER", "REPLACE", "LEFT",
+                                             "RIGHT", "GETDATE", "CURRENT_TIMESTAMP", "COL_NAME", "OBJECT_NAME"};
+  static const std::set<std::string> number = {"COUNT", "COUNT_BIG", "LEN", "ABS", "ROUND", "CHARINDEX", "OBJECT_ID"};
+  if (text.count(u)) return Type::Text;
+  if (number.count(u)) return Type::Number;
+  return Type::Unknown;
 }
 
-void Emitter::tableHints(const Node& group) {
-  for (const Node& k : group.kids) {
-    if (isPunctNode(k, ",")) continue;
-    if (k.group || !(isWord(*k.tok, "NOLOCK") || isWord(*k.tok, "READUNCOMMITTED")))
-      unsupported("table hint " + (k.group ? std::string("(...)") : k.tok->text));
+// ---- writing ----
+
+void Emitter::space() {
+  if (!out.empty() && out.back() != ' ' && out.back() != '(') out += ' ';
+}
+
+void Emitter::sequence(size_t b, size_t e) {
+  std::vector<size_t> aliasEnds = selectAliases(b, e);
+  Range limit;
+  bool setOperator = false;
+  bool afterComparison = false;
+  size_t i = b;
+  while (i < e) {
+    if (startsOperand(i, e)) {
+      space();
+      size_t j = emitChain(i, e, afterComparison);
+      if (std::find(aliasEnds.begin(), aliasEnds.end(), j) != aliasEnds.end())
+        out += " AS " + quoteName(t_[j - 1].text);
+      afterComparison = false;
+      i = j;
+      continue;
+    }
+    const Token& k = t_[i];
+    afterComparison = false;
+    if (k.kind == TokenKind::Punct) {
+      if (k.text == ",") {
+        out += ',';
+      } else if (isComparisonToken(k)) {
+        space();
+        out += k.text == "!<" ? ">=" : k.text == "!>" ? "<=" : k.text;
+        afterComparison = true;
+      } else if (isBinaryOperator(k) || isUnaryOperator(k) || k.text == "(" || k.text == ")") {
+        syntaxErrorNear(k);
+      } else {
+        unsupported("operator " + k.text);
+      }
+      ++i;
+      continue;
+    }
+    if (k.kind != TokenKind::Word) syntaxErrorNear(k);
+    const std::string u = upper(k.text);
+    if (u == "WITH") {
+      if (i + 1 >= e || !isPunct(t_[i + 1], "(")) unsupported("WITH");
+      checkTableHints(i + 1);
+      i = closeOf(i + 1) + 1;
+      continue;
+    }
+    if (u == "TOP") {
+      if (!limit.empty()) syntaxErrorNear(k);
+      if (i + 1 < e && isPunct(t_[i + 1], "(")) {
+        limit = {i + 2, closeOf(i + 1)};
+        i = closeOf(i + 1) + 1;
+      } else if (i + 1 < e && (t_[i + 1].kind == TokenKind::Number || t_[i + 1].kind == TokenKind::Param)) {
+        limit = {i + 1, i + 2};
+        i += 2;
+      } else {
+        syntaxErrorNear(k);
+      }
+      if (limit.empty()) syntaxErrorNear(t_[i - 1]);
+      if (i < e && (isWord(t_[i], "PERCENT") || isWord(t_[i], "WITH"))) unsupported("TOP ... " + t_[i].text);
+      continue;
+    }
+    if (u == "INTO") unsupported("SELECT ... INTO");
+    if (refusedWords().count(u)) unsupported(u);
+    space();
+    out += u;
+    if (u == "UNION" || u == "EXCEPT" || u == "INTERSECT") setOperator = true;
+    // T-SQL allows DELETE without FROM.
+    if (u == "DELETE" && !(i + 1 < e && isWord(t_[i + 1], "FROM"))) out += " FROM";
+    ++i;
+  }
+  if (!limit.empty()) {
+    if (setOperator) unsupported("TOP in a UNION");
+    out += " LIMIT ";
+    if (!startsOperand(limit.b, limit.e) || emitChain(limit.b, limit.e, false) != limit.e)
+      syntaxErrorNear(t_[limit.b]);
   }
 }
 
-Piece Emitter::qualifiedName(const std::vector<Node>& nodes, size_t& i) {
-  std::vector<std::string> parts{nodes[i].tok->text};
+// Select-list columns written T.[Name] without an alias, named by a bare ORDER BY name: they get
+// their name as an alias, so that ORDER BY finds the select-list column first, as SQL Server does,
+// rather than calling the name ambiguous between the joined tables. Returns the token indices where
+// such columns end.
+std::vector<size_t> Emitter::selectAliases(size_t b, size_t e) const {
+  std::vector<size_t> ends;
+  if (b >= e || !isWord(t_[b], "SELECT")) return ends;
+  size_t from = e, order = e;
+  for (size_t i = b; i < e; i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1) {
+    const Token& k = t_[i];
+    if (isWord(k, "UNION") || isWord(k, "EXCEPT") || isWord(k, "INTERSECT")) return ends;
+    if (isWord(k, "FROM") && from == e) from = i;
+    if (isWord(k, "ORDER") && i + 1 < e && isWord(t_[i + 1], "BY")) order = i;
+  }
+  if (order == e) return ends;
+  std::vector<std::string_view> orderNames;
+  for (Range item : splitList(order + 2, e)) {
+    size_t n = item.e - item.b;
+    bool direction = n == 2 && (isWord(t_[item.e - 1], "ASC") || isWord(t_[item.e - 1], "DESC"));
+    if ((n == 1 || direction) && isNameToken(t_[item.b])) orderNames.push_back(t_[item.b].text);
+  }
+  if (orderNames.empty()) return ends;
+  size_t list = b + 1;
+  if (list < e && (isWord(t_[list], "DISTINCT") || isWord(t_[list], "ALL"))) ++list;
+  if (list < e && isWord(t_[list], "TOP")) list += (list + 1 < e && isPunct(t_[list + 1], "(")) ? closeOf(list + 1) - list + 1 : 2;
+  for (Range item : splitList(list, std::min(from, order))) {
+    size_t n = item.e - item.b;
+    if (n != 3 && n != 5) continue;
+    bool qualified = true;
+    for (size_t i = item.b; i < item.e; ++i)
+      qualified = qualified && ((i - item.b) % 2 == 0 ? isNameToken(t_[i]) : isPunct(t_[i], "."));
+    if (!qualified) continue;
+    for (std::string_view name : orderNames)
+      if (equalsNoCase(name, t_[item.e - 1].text)) ends.push_back(item.e);
+  }
+  return ends;
+}
+
+size_t Emitter::emitChain(size_t i, size_t e, bool afterComparison) {
+  size_t j = operandEnd(i, e);
+  if (!(j < e && isBinaryOperator(t_[j]))) {
+    bool compared = afterComparison || (j < e && isComparisonToken(t_[j]));
+    emitOperand({i, j}, compared);
+    return j;
+  }
+  Chain c;
+  chainEnd(i, e, &c);
+  emitComposite(c);
+  return c.end;
+}
+
+void Emitter::emitTerm(const Chain& c, size_t first, size_t last) {
+  emitOperand(c.operands[first], false);
+  for (size_t k = first; k < last; ++k) {
+    out += ' ';
+    out += c.ops[k]->text;
+    out += ' ';
+    emitOperand(c.operands[k + 1], false);
+  }
+}
+
+// Writes a chain left to right with the meaning of T-SQL's operators: products first, then sums
+// from left to right, where "+" joins two texts, adds two numbers, and otherwise is the layer's own
+// function that decides per row. Runs of that "+" become one call with many arguments, and a sum
+// is parenthesised only where SQLite's operator strengths would group it differently, so a long
+// chain stays flat for SQLite's parser.
+void Emitter::emitComposite(const Chain& c) {
+  struct Term {
+    size_t first, last;  // operand indices
+    Type type;
+    int strength;
+  };
+  std::vector<Term> terms;
+  std::vector<const Token*> sumOps;
+  terms.push_back({0, 0, operandType(c.operands[0]), kAtomic});
+  for (size_t k = 0; k < c.ops.size(); ++k) {
+    char op = c.ops[k]->text[0];
+    if (op == '^') unsupported("operator ^");
+    if (op == '*' || op == '/' || op == '%') {
+      terms.back().last = k + 1;
+      terms.back().type = Type::Number;
+      terms.back().strength = kProduct;
+      continue;
+    }
+    sumOps.push_back(c.ops[k]);
+    terms.push_back({k + 1, k + 1, operandType(c.operands[k + 1]), kAtomic});
+  }
+  // Decide each sum operator's form and what must open before the first term.
+  std::vector<std::string> openers, separators;
+  bool openCall = false;
+  size_t callArgs = 0;
+  int weakest = terms[0].strength;
+  Type acc = terms[0].type;
+  for (size_t k = 0; k < sumOps.size(); ++k) {
+    const std::string& op = sumOps[k]->text;
+    Type r = terms[k + 1].type;
+    std::string sep;
+    if (op == "+" && !(acc == Type::Text && r == Type::Text) && !(acc == Type::Number && r == Type::Number)) {
+      if (openCall && callArgs < kMaxFunctionArgs) {
+        sep = ", ";
+        ++callArgs;
+      } else {
+        sep = openCall ? "), " : ", ";
+        openers.emplace_back("qrv_add(");
+        openCall = true;
+        callArgs = 2;
+      }
+      weakest = kAtomic;
+      acc = Type::Unknown;
+    } else {
+      int strength = op == "+" ? (acc == Type::Text ? kConcat : kSum) : (op == "-" ? kSum : kBitwise);
+      std::string written = strength == kConcat ? "||" : op;
+      if (openCall) {
+        sep = ")";
+        openCall = false;
+        weakest = kAtomic;
+      }
+      if (weakest < strength) {
+        openers.emplace_back("(");
+        sep += ") " + written + " ";
+        weakest = strength;
+      } else {
+        sep += " " + written + " ";
+        weakest = std::min(weakest, strength);
+      }
+      acc = strength == kConcat ? Type::Text : Type::Number;
+    }
+    separators.push_back(std::move(sep));
+  }
+  for (auto it = openers.rbegin(); it != openers.rend(); ++it) out += *it;
+  emitTerm(c, terms[0].first, terms[0].last);
+  for (size_t k = 0; k < sumOps.size(); ++k) {
+    out += separators[k];
+    emitTerm(c, terms[k + 1].first, terms[k + 1].last);
+  }
+  if (openCall) out += ')';
+}
+
+void Emitter::emitOperand(Range r, bool collate) {
+  size_t i = r.b;
+  while (isUnaryOperator(t_[i])) {
+    out += t_[i].text;  // "- -1" must not read as a comment
+    out += ' ';
+    ++i;
+  }
+  const Token& k = t_[i];
+  switch (k.kind) {
+    case TokenKind::String:
+      emitString(k);
+      if (collate) (out += " COLLATE ") += kCollation;
+      return;
+    case TokenKind::Number:
+      out += k.text;
+      return;
+    case TokenKind::Binary:
+      emitBinary(k);
+      return;
+    case TokenKind::Param:
+      emitParam(k);
+      if (collate) (out += " COLLATE ") += kCollation;
+      return;
+    case TokenKind::Variable:
+      if (!equalsNoCase(k.text, "@@SPID")) unsupported("variable " + k.text);
+      out += "qrv_spid()";
+      return;
+    default:
+      break;
+  }
+  if (isPunct(k, "(")) return emitGroup(i);
+  if (isPunct(k, "*")) {
+    out += '*';
+    return;
+  }
+  if (isWord(k, "CASE")) {
+    out += "CASE ";
+    sequence(i + 1, closeOf(i));
+    out += " END";
+    return;
+  }
+  if (isWord(k, "NULL")) {
+    out += "NULL";
+    return;
+  }
+  if (isWord(k, "CURRENT_TIMESTAMP")) {
+    (out += "qrv_now() COLLATE ") += kCollation;
+    return;
+  }
+  if (isFunctionCall(i, r.e)) return emitFunction(i);
+  if (k.kind == TokenKind::Word && refusedWords().count(upper(k.text))) unsupported(upper(k.text));
+  if (emitName(i, r.e) != r.e) syntaxErrorNear(t_[r.e - 1]);
+}
+
+void Emitter::emitGroup(size_t open) {
+  size_t close = closeOf(open);
+  // Parentheses that hold nothing but another parenthesised group say nothing more.
+  while (open + 1 < close && isPunct(t_[open + 1], "(") && closeOf(open + 1) == close - 1) {
+    ++open;
+    --close;
+  }
+  if (open + 1 == close) syntaxErrorNear(t_[close]);
+  out += '(';
+  sequence(open + 1, close);
+  out += ')';
+}
+
+void Emitter::emitString(const Token& t) {
+  if (std::memchr(t.raw.data(), '\0', t.raw.size()) == nullptr) {
+    out += t.raw;
+    return;
+  }
+  // SQLite's reader stops at a NUL character; such a value is written as the bytes it holds.
+  static const char* digits = "0123456789ABCDEF";
+  out += "CAST(X'";
+  for (char ch : stringValue(t)) {
+    auto b = static_cast<unsigned char>(ch);
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  out += "' AS TEXT)";
+}
+
+void Emitter::emitBinary(const Token& t) {
+  // 0x0A0B -> X'0A0B'; an odd number of digits has a leading zero, as SQL Server reads it.
+  std::string_view hex = std::string_view(t.text).substr(2);
+  out += "X'";
+  if (hex.size() % 2) out += '0';
+  out += hex;
+  out += '\'';
+}
+
+void Emitter::emitParam(const Token& t) {
+  if (!params_) unsupported("parameter :" + t.text + " here");
+  std::string name = lower(t.text);
+  size_t n = 0;
+  while (n < params_->size() && (*params_)[n] != name) ++n;
+  if (n == params_->size()) params_->push_back(std::move(name));
+  out += '?';
+  out += std::to_string(n + 1);
+}
+
+std::string Emitter::objectName(size_t& i, size_t e) const {
+  std::vector<std::string> parts;
+  for (;;) {
+    if (i >= e || (t_[i].kind != TokenKind::Word && t_[i].kind != TokenKind::Name)) syntaxErrorNear(t_[i]);
+    parts.push_back(t_[i++].text);
+    if (i < e && isPunct(t_[i], ".")) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (parts.size() > 2) unsupported("three-part name " + parts[0] + "." + parts[1] + "." + parts[2]);
+  if (parts.size() == 2 && !equalsNoCase(parts[0], "dbo")) unsupported("schema " + parts[0]);
+  return parts.back();
+}
+
+// Writes the (qualified) name at `i`; returns the index after it.
+size_t Emitter::emitName(size_t i, size_t e) {
+  std::vector<std::string_view> parts{t_[i].text};
   bool star = false;
-  while (i + 1 < nodes.size() && isPunctNode(nodes[i + 1], ".")) {
-    if (i + 2 >= nodes.size() || nodes[i + 2].group) throw SqlError("Incorrect syntax near '.'.");
-    const Token& next = *nodes[i + 2].tok;
-    if (isPunct(next, "*")) {
+  size_t j = i + 1;
+  while (j + 1 < e && isPunct(t_[j], ".")) {
+    if (isPunct(t_[j + 1], "*")) {
       star = true;
-      i += 2;
+      j += 2;
       break;
     }
-    if (next.kind != TokenKind::Word && next.kind != TokenKind::Name)
-      throw SqlError("Incorrect syntax near '" + next.text + "'.");
-    parts.push_back(next.text);
-    i += 2;
+    parts.push_back(t_[j + 1].text);
+    j += 2;
   }
   if (parts.size() >= 2 && equalsNoCase(parts[0], "dbo")) {
     parts.erase(parts.begin());
   } else if (parts.size() >= 3 && equalsNoCase(parts[1], "dbo")) {
     std::string full;
-    for (auto& p : parts) full += (full.empty() ? "" : ".") + p;
+    for (auto& p : parts) (full += (full.empty() ? "" : ".")) += p;
     unsupported("three-part name " + full);
   }
-  std::string text;
   size_t first = 0;
   if (parts.size() >= 2 && (equalsNoCase(parts[0], "INFORMATION_SCHEMA") || equalsNoCase(parts[0], "sys"))) {
     std::string view = catalogueView(parts[0], parts[1]);
-    if (view.empty()) unsupported("catalogue view " + parts[0] + "." + parts[1]);
-    text = view;
+    if (view.empty()) unsupported("catalogue view " + std::string(parts[0]) + "." + std::string(parts[1]));
+    out += view;
     first = 2;
   }
-  for (size_t p = first; p < parts.size(); ++p) text += (text.empty() ? "" : ".") + quoteName(parts[p]);
-  if (star) text += ".*";
-  return {text, Piece::Operand, Type::Unknown};
+  for (size_t p = first; p < parts.size(); ++p) {
+    if (p > 0) out += '.';
+    out += quoteName(parts[p]);
+  }
+  if (star) out += ".*";
+  return j;
 }
 
-Translated Emitter::seq(const std::vector<Node>& nodes) {
-  std::vector<Piece> pieces;
-  std::string limit;
-  bool hasUnion = false;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const Node& nd = nodes[i];
-    bool afterOperand = !pieces.empty() && pieces.back().role == Piece::Operand;
-    if (nd.group) {
-      Translated inner = seq(nd.kids);
-      pieces.push_back({"(" + inner.text + ")", Piece::Operand, inner.type});
-      continue;
-    }
-    const Token& t = *nd.tok;
-    bool nextIsGroup = i + 1 < nodes.size() && nodes[i + 1].group;
-    switch (t.kind) {
-      case TokenKind::String:
-        pieces.push_back({std::string(t.raw), Piece::Operand, Type::Text, true});
-        break;
-      case TokenKind::Number:
-        if (t.text.size() > 1 && (t.text[1] == 'x' || t.text[1] == 'X')) unsupported("binary literal " + t.text);
-        pieces.push_back({t.text, Piece::Operand, Type::Number});
-        break;
-      case TokenKind::Param:
-        pieces.push_back({":" + lower(t.text), Piece::Operand, Type::Unknown, true});
-        break;
-      case TokenKind::Variable:
-        if (!equalsNoCase(t.text, "@@SPID")) unsupported("variable " + t.text);
-        pieces.push_back({"qrv_spid()", Piece::Operand, Type::Number});
-        break;
-      case TokenKind::Name:
-        pieces.push_back(qualifiedName(nodes, i));
-        break;
-      case TokenKind::Punct: {
-        const std::string& p = t.text;
-        if (p == ",") {
-          pieces.push_back({",", Piece::Other});
-        } else if (p == "*") {
-          pieces.push_back(afterOperand ? Piece{"*", Piece::BinaryOp} : Piece{"*", Piece::Operand});
-        } else if (p == "+" || p == "-") {
-          pieces.push_back({p, afterOperand ? Piece::BinaryOp : Piece::UnaryOp});
-        } else if (p == "/" || p == "%" || p == "&" || p == "|") {
-          pieces.push_back({p, Piece::BinaryOp});
-        } else if (p == "~") {
-          pieces.push_back({p, Piece::UnaryOp});
-        } else if (p == "=" || p == "<" || p == ">" || p == "<=" || p == ">=" || p == "<>" || p == "!=") {
-          pieces.push_back({p, Piece::Other});
-        } else {
-          unsupported("operator " + p);
-        }
-        break;
-      }
-      case TokenKind::Word: {
-        const std::string u = upper(t.text);
-        if (u == "WITH") {
-          if (!nextIsGroup) unsupported("WITH");
-          tableHints(nodes[i + 1]);
-          ++i;
-        } else if (u == "TOP") {
-          if (!limit.empty()) throw SqlError("Incorrect syntax near 'TOP'.");
-          if (nextIsGroup) {
-            limit = seq(nodes[i + 1].kids).text;
-          } else if (i + 1 < nodes.size() && (nodes[i + 1].tok->kind == TokenKind::Number ||
-                                              nodes[i + 1].tok->kind == TokenKind::Param)) {
-            limit = nodes[i + 1].tok->kind == TokenKind::Param ? ":" + lower(nodes[i + 1].tok->text)
-                                                               : nodes[i + 1].tok->text;
-          } else {
-            throw SqlError("Incorrect syntax near 'TOP'.");
-          }
-          ++i;
-          if (i + 1 < nodes.size() && (isWordNode(nodes[i + 1], "PERCENT") || isWordNode(nodes[i + 1], "WITH")))
-            unsupported("TOP ... " + nodes[i + 1].tok->text);
-        } else if (u == "CASE") {
-          size_t depth = 1, j = i + 1;
-          for (; j < nodes.size(); ++j) {
-            if (isWordNode(nodes[j], "CASE")) ++depth;
-            if (isWordNode(nodes[j], "END") && --depth == 0) break;
-          }
-          if (j == nodes.size()) throw SqlError("Incorrect syntax near 'CASE'.");
-          std::vector<Node> inner(nodes.begin() + static_cast<long>(i) + 1, nodes.begin() + static_cast<long>(j));
-          pieces.push_back({"CASE " + seq(inner).text + " END", Piece::Operand, Type::Unknown});
-          i = j;
-        } else if (u == "CURRENT_TIMESTAMP") {
-          pieces.push_back({"qrv_now()", Piece::Operand, Type::Text});
-        } else if (u == "NULL") {
-          pieces.push_back({"NULL", Piece::Operand, Type::Unknown});
-        } else if (nextIsGroup && (u == "LEFT" || u == "RIGHT" || !keywords().count(u)) &&
-                   !(i > 0 && isWordNode(nodes[i - 1], "INTO"))) {
-          if (refusedWords().count(u)) unsupported(u);
-          pieces.push_back(function(t.text, nodes[i + 1]));
-          ++i;
-        } else if (keywords().count(u)) {
-          if (u == "UNION" || u == "EXCEPT" || u == "INTERSECT") hasUnion = true;
-          pieces.push_back({u, Piece::Other});
-          // T-SQL allows DELETE without FROM.
-          if (u == "DELETE" && !(i + 1 < nodes.size() && isWordNode(nodes[i + 1], "FROM")))
-            pieces.push_back({"FROM", Piece::Other});
-        } else if (refusedWords().count(u)) {
-          unsupported(u);
-        } else {
-          pieces.push_back(qualifiedName(nodes, i));
-        }
-        break;
-      }
-    }
+void Emitter::checkTableHints(size_t open) const {
+  for (size_t i = open + 1; i < closeOf(open); ++i) {
+    const Token& k = t_[i];
+    if (isPunct(k, ",")) continue;
+    if (!(isWord(k, "NOLOCK") || isWord(k, "READUNCOMMITTED")))
+      unsupported("table hint " + (isPunct(k, "(") ? std::string("(...)") : k.text));
   }
-  Translated out;
-  out.text = fold(pieces, out.type);
-  if (!limit.empty()) {
-    if (hasUnion) unsupported("TOP in a UNION");
-    out.text += " LIMIT " + limit;
-  }
-  return out;
 }
 
-std::string Emitter::fold(std::vector<Piece>& p, Type& singleType) {
-  const size_t n = p.size();
-  std::function<bool(size_t)> startsOperand = [&](size_t i) {
-    if (i >= n) return false;
-    if (p[i].role == Piece::Operand) return true;
-    return p[i].role == Piece::UnaryOp && startsOperand(i + 1);
+void requireArgs(const std::vector<Range>& args, size_t n, const std::string& name) {
+  if (args.size() != n)
+    throw SqlError("The " + name + " function requires " + std::to_string(n) + " argument(s).");
+}
+
+void Emitter::emitFunction(size_t nameIndex) {
+  const Token& nameToken = t_[nameIndex];
+  const std::string u = upper(nameToken.text);
+  const size_t open = nameIndex + 1, close = closeOf(open);
+  if (refusedWords().count(u)) unsupported(u);
+  if (u == "CAST") return emitCast(open);
+  if (u == "COUNT" || u == "SUM" || u == "MAX" || u == "MIN" || u == "AVG" || u == "COUNT_BIG") {
+    out += u == "COUNT_BIG" ? "COUNT" : u;
+    out += '(';
+    sequence(open + 1, close);  // keeps COUNT(*) and COUNT(DISTINCT x)
+    out += ')';
+    return;
+  }
+  std::vector<Range> args = splitList(open + 1, close);
+  for (Range a : args)
+    if (a.empty()) syntaxErrorNear(t_[a.b]);
+  auto call = [&](std::string_view f, std::initializer_list<size_t> order, bool text) {
+    out += f;
+    out += '(';
+    bool first = true;
+    for (size_t a : order) {
+      if (!first) out += ", ";
+      first = false;
+      sequence(args[a].b, args[a].e);
+    }
+    out += ')';
+    if (text) (out += " COLLATE ") += kCollation;
   };
-  // Reads one operand with its unary prefixes.
-  auto readOperand = [&](size_t& i) {
-    std::string prefix;
-    bool numeric = false;
-    while (p[i].role == Piece::UnaryOp) {
-      prefix += p[i].text;
-      numeric = true;
-      ++i;
+  auto all = [&] {
+    std::vector<size_t> v;
+    for (size_t a = 0; a < args.size(); ++a) v.push_back(a);
+    return v;
+  };
+  auto callAll = [&](std::string_view f, bool text) {
+    out += f;
+    out += '(';
+    for (size_t a : all()) {
+      if (a) out += ", ";
+      sequence(args[a].b, args[a].e);
     }
-    Piece out{prefix + p[i].text, Piece::Operand, numeric ? Type::Number : p[i].type};
+    out += ')';
+    if (text) (out += " COLLATE ") += kCollation;
+  };
+  if (u == "SUBSTRING") {
+    requireArgs(args, 3, "substring");
+    return call("substr", {0, 1, 2}, true);
+  }
+  if (u == "LTRIM" || u == "RTRIM") {
+    requireArgs(args, 1, lower(u));
+    return call(lower(u), {0}, true);
+  }
+  if (u == "UPPER" || u == "LOWER") {
+    requireArgs(args, 1, lower(u));
+    return call(u == "UPPER" ? "qrv_upper" : "qrv_lower", {0}, true);
+  }
+  if (u == "REPLACE") {
+    requireArgs(args, 3, "replace");
+    return call("qrv_replace", {0, 1, 2}, true);
+  }
+  if (u == "LEN") {
+    // LEN ignores trailing blanks.
+    requireArgs(args, 1, "len");
+    out += "length(";
+    call("rtrim", {0}, false);
+    out += ')';
+    return;
+  }
+  if (u == "ISNULL") {
+    requireArgs(args, 2, "isnull");
+    return call("ifnull", {0, 1}, false);
+  }
+  if (u == "COALESCE" || u == "NULLIF" || u == "ABS") {
+    if (u == "NULLIF") requireArgs(args, 2, "nullif");
+    if (u == "ABS") requireArgs(args, 1, "abs");
+    if (u == "COALESCE" && args.size() < 2) throw SqlError("The coalesce function requires 2 or more arguments.");
+    return callAll(lower(u), false);
+  }
+  if (u == "ROUND") {
+    if (args.size() != 2) unsupported("ROUND with " + std::to_string(args.size()) + " arguments");
+    return call("round", {0, 1}, false);
+  }
+  if (u == "LEFT") {
+    requireArgs(args, 2, "left");
+    return call("qrv_left", {0, 1}, true);
+  }
+  if (u == "RIGHT") {
+    requireArgs(args, 2, "right");
+    return call("qrv_right", {0, 1}, true);
+  }
+  if (u == "CHARINDEX") {
+    if (args.size() != 2) unsupported("CHARINDEX with a start position");
+    return call("qrv_charindex", {0, 1}, false);
+  }
+  if (u == "GETDATE" || u == "CURRENT_TIMESTAMP") {
+    requireArgs(args, 0, lower(u));
+    (out += "qrv_now() COLLATE ") += kCollation;
+    return;
+  }
+  // Catalogue look-ups are functions rather than subqueries: a subquery over the catalogue table
+  // would capture unqualified arguments such as COL_NAME(object_id, column_id).
+  if (u == "COL_NAME") {
+    requireArgs(args, 2, "col_name");
+    return call("qrv_col_name", {0, 1}, false);
+  }
+  if (u == "OBJECT_ID") {
+    if (args.empty() || args.size() > 2) throw SqlError("The object_id function requires 1 to 2 arguments.");
+    if (args.size() == 2) return call("qrv_object_id", {0, 1}, false);
+    out += "qrv_object_id(";
+    sequence(args[0].b, args[0].e);
+    out += ", NULL)";
+    return;
+  }
+  if (u == "OBJECT_NAME") {
+    requireArgs(args, 1, "object_name");
+    return call("qrv_object_name", {0}, false);
+  }
+  unsupported("function " + nameToken.text);
+}
+
+void Emitter::emitCast(size_t open) {
+  // CAST(expr AS type[(n[, s])])
+  const size_t close = closeOf(open);
+  size_t as = 0;
+  for (size_t i = open + 1; i < close; i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
+    if (isWord(t_[i], "AS")) as = i;
+  if (as == 0 || as == open + 1 || as + 1 >= close || t_[as + 1].kind != TokenKind::Word)
+    throw SqlError("Incorrect syntax near 'CAST'.");
+  const std::string typeName = lower(t_[as + 1].text);
+  std::vector<std::string_view> typeArgs;
+  if (as + 2 < close) {
+    if (!isPunct(t_[as + 2], "(") || closeOf(as + 2) + 1 != close) unsupported("CAST to " + typeName);
+    for (Range a : splitList(as + 3, closeOf(as + 2))) {
+      if (a.e != a.b + 1 || !(t_[a.b].kind == TokenKind::Number || isWord(t_[a.b], "max"))) syntaxErrorNear(t_[a.b]);
+      typeArgs.push_back(t_[a.b].text);
+    }
+  }
+  const TypeTraits* type = findType(typeName);
+  if (!type) unsupported("CAST to " + typeName);
+  auto expression = [&] { sequence(open + 1, as); };
+  switch (type->typeClass) {
+    case TypeClass::Character: {
+      // SQL Server's default length for CAST to a character type is 30.
+      std::string n = "30";
+      if (!typeArgs.empty()) n = equalsNoCase(typeArgs[0], "max") ? "-1" : std::string(typeArgs[0]);
+      if (type->fixedLength) n = std::to_string(*type->fixedLength);
+      out += "qrv_cast_text(";
+      expression();
+      out += ", " + n + ") COLLATE ";
+      out += kCollation;
+      return;
+    }
+    case TypeClass::Integer:
+    case TypeClass::Bit:
+      out += "CAST(";
+      expression();
+      out += " AS INTEGER)";
+      return;
+    case TypeClass::Float:
+    case TypeClass::Money:
+      out += "CAST(";
+      expression();
+      out += " AS REAL)";
+      return;
+    case TypeClass::Decimal:
+      out += "round(CAST(";
+      expression();
+      out += " AS REAL), ";
+      out += typeArgs.size() > 1 ? std::string(typeArgs[1]) : "0";
+      out += ')';
+      return;
+    default:
+      unsupported("CAST to " + typeName);
+  }
+}
+
+// ---- data changes ----
+
+WriteSlot::Kind valueKind(const std::vector<Token>& t, Range v, bool& national) {
+  national = false;
+  size_t n = v.e - v.b;
+  if (n == 1 && t[v.b].kind == TokenKind::String) {
+    national = t[v.b].national;
+    // A value holding a NUL character is written as bytes, and converted when it runs.
+    if (std::memchr(t[v.b].raw.data(), '\0', t[v.b].raw.size())) return WriteSlot::Kind::Expression;
+    return WriteSlot::Kind::Text;
+  }
+  if (n == 1 && t[v.b].kind == TokenKind::Number) return WriteSlot::Kind::Number;
+  if (n == 2 && (isPunct(t[v.b], "-") || isPunct(t[v.b], "+")) && t[v.b + 1].kind == TokenKind::Number)
+    return WriteSlot::Kind::Number;
+  if (n == 1 && isWord(t[v.b], "NULL")) return WriteSlot::Kind::Null;
+  return WriteSlot::Kind::Expression;
+}
+
+// INSERT [INTO] table [(columns)] VALUES (...)[, (...)] | SELECT ... | DEFAULT VALUES
+void Emitter::insertStatement(size_t b, size_t e, WriteTarget& w) {
+  size_t i = b + 1;
+  if (i < e && isWord(t_[i], "INTO")) ++i;
+  w.table = objectName(i, e);
+  out += "INSERT INTO ";
+  out += quoteName(w.table);
+  if (i < e && isWord(t_[i], "WITH") && i + 1 < e && isPunct(t_[i + 1], "(")) {
+    checkTableHints(i + 1);
+    i = closeOf(i + 1) + 1;
+  }
+  if (i < e && isPunct(t_[i], "(") && !(i + 1 < e && isWord(t_[i + 1], "SELECT"))) {
+    out += " (";
+    for (Range c : splitList(i + 1, closeOf(i))) {
+      if (c.e != c.b + 1 || (t_[c.b].kind != TokenKind::Word && t_[c.b].kind != TokenKind::Name) ||
+          (t_[c.b].kind == TokenKind::Word && keywords().count(upper(t_[c.b].text))))
+        syntaxErrorNear(t_[c.b]);
+      if (!w.columns.empty()) out += ", ";
+      out += quoteName(t_[c.b].text);
+      w.columns.push_back(t_[c.b].text);
+    }
+    out += ')';
+    i = closeOf(i) + 1;
+  }
+  if (i < e && isWord(t_[i], "VALUES")) {
+    out += " VALUES ";
     ++i;
-    return out;
-  };
-  std::string text;
-  size_t i = 0;
-  size_t emitted = 0;
-  singleType = Type::Unknown;
-  while (i < n) {
-    if (!startsOperand(i)) {
-      text += (text.empty() ? "" : " ") + p[i].text;
+    for (;;) {
+      if (i >= e || !isPunct(t_[i], "(")) syntaxErrorNear(t_[i]);
+      std::vector<Range> values = splitList(i + 1, closeOf(i));
+      if (!w.columns.empty() && values.size() > w.columns.size())
+        throw SqlError("There are fewer columns in the INSERT statement than values specified in the VALUES clause. "
+                       "The number of values in the VALUES clause must match the number of columns specified in the "
+                       "INSERT statement.");
+      if (!w.columns.empty() && values.size() < w.columns.size())
+        throw SqlError("There are more columns in the INSERT statement than values specified in the VALUES clause. "
+                       "The number of values in the VALUES clause must match the number of columns specified in the "
+                       "INSERT statement.");
+      out += '(';
+      for (size_t v = 0; v < values.size(); ++v) {
+        if (values[v].empty()) syntaxErrorNear(t_[values[v].b]);
+        if (v) out += ", ";
+        WriteSlot slot;
+        slot.offset = out.size();
+        slot.column = v;
+        slot.kind = valueKind(t_, values[v], slot.national);
+        sequence(values[v].b, values[v].e);
+        slot.length = out.size() - slot.offset;
+        w.slots.push_back(slot);
+      }
+      out += ')';
+      i = closeOf(i) + 1;
+      if (i < e && isPunct(t_[i], ",")) {
+        out += ", ";
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (i < e) syntaxErrorNear(t_[i]);
+    return;
+  }
+  if (i < e && isWord(t_[i], "DEFAULT") && i + 1 < e && isWord(t_[i + 1], "VALUES") && i + 2 == e) {
+    out += " DEFAULT VALUES";
+    return;
+  }
+  if (i < e && (isWord(t_[i], "SELECT") || isPunct(t_[i], "("))) {
+    // The rows of a query: stored with the column affinities, not converted value by value.
+    out += ' ';
+    sequence(i, e);
+    return;
+  }
+  if (i < e && (isWord(t_[i], "EXEC") || isWord(t_[i], "EXECUTE"))) unsupported("INSERT ... EXEC");
+  syntaxErrorNear(t_[i]);
+}
+
+// UPDATE table SET column = value, ... [FROM ...] [WHERE ...]
+void Emitter::updateStatement(size_t b, size_t e, WriteTarget& w) {
+  size_t i = b + 1;
+  w.table = objectName(i, e);
+  if (i < e && isWord(t_[i], "WITH") && i + 1 < e && isPunct(t_[i + 1], "(")) {
+    checkTableHints(i + 1);
+    i = closeOf(i + 1) + 1;
+  }
+  if (i >= e || !isWord(t_[i], "SET")) syntaxErrorNear(t_[i]);
+  ++i;
+  out += "UPDATE ";
+  out += quoteName(w.table);
+  out += " SET ";
+  for (;;) {
+    if (i < e && t_[i].kind == TokenKind::Variable) unsupported("variable " + t_[i].text);
+    if (i >= e || (t_[i].kind != TokenKind::Word && t_[i].kind != TokenKind::Name)) syntaxErrorNear(t_[i]);
+    // A column may be written with its table: T.[Column].
+    size_t name = i;
+    while (name + 2 < e && isPunct(t_[name + 1], ".") &&
+           (t_[name + 2].kind == TokenKind::Word || t_[name + 2].kind == TokenKind::Name))
+      name += 2;
+    i = name + 1;
+    if (i >= e || !isPunct(t_[i], "=")) {
+      if (i < e && t_[i].kind == TokenKind::Punct && t_[i].text.size() == 2 && t_[i].text[1] == '=')
+        unsupported("operator " + t_[i].text);
+      syntaxErrorNear(t_[i]);
+    }
+    ++i;
+    size_t valueEnd = itemEnd(i, e, true);
+    if (valueEnd == i) syntaxErrorNear(t_[i]);
+    out += quoteName(t_[name].text);
+    out += " = ";
+    WriteSlot slot;
+    slot.offset = out.size();
+    slot.column = w.columns.size();
+    slot.kind = valueKind(t_, {i, valueEnd}, slot.national);
+    sequence(i, valueEnd);
+    slot.length = out.size() - slot.offset;
+    w.slots.push_back(slot);
+    w.columns.push_back(t_[name].text);
+    i = valueEnd;
+    if (i < e && isPunct(t_[i], ",")) {
+      out += ", ";
       ++i;
-      ++emitted;
       continue;
     }
-    const size_t chainStart = i;
-    std::vector<Piece> operands{readOperand(i)};
-    std::vector<std::string> ops;
-    while (i < n && p[i].role == Piece::BinaryOp && startsOperand(i + 1)) {
-      ops.push_back(p[i].text);
-      ++i;
-      operands.push_back(readOperand(i));
-    }
-    if (i < n && p[i].role == Piece::BinaryOp) throw SqlError("Incorrect syntax near '" + p[i].text + "'.");
-    Piece result = operands[0];
-    if (ops.empty() && p[chainStart].literal &&
-        ((chainStart > 0 && isComparison(p[chainStart - 1])) || (i < n && isComparison(p[i])))) {
-      // A value compared with an expression (LTRIM(NAME) = 'x') has no column collation to
-      // inherit; text compares without regard to case on SQL Server, so say so.
-      result.text += " COLLATE NOCASE";
-    }
-    if (!ops.empty()) {
-      // Multiplicative operators bind first.
-      std::vector<Piece> terms{operands[0]};
-      std::vector<std::string> addOps;
-      for (size_t k = 0; k < ops.size(); ++k) {
-        if (ops[k] == "*" || ops[k] == "/" || ops[k] == "%") {
-          terms.back() = {"(" + terms.back().text + " " + ops[k] + " " + operands[k + 1].text + ")",
-                          Piece::Operand, Type::Number};
-        } else {
-          addOps.push_back(ops[k]);
-          terms.push_back(operands[k + 1]);
-        }
-      }
-      result = terms[0];
-      for (size_t k = 0; k < addOps.size(); ++k) {
-        const Piece& r = terms[k + 1];
-        if (addOps[k] != "+") {
-          result = {"(" + result.text + " " + addOps[k] + " " + r.text + ")", Piece::Operand, Type::Number};
-        } else if (result.type == Type::Text && r.type == Type::Text) {
-          result = {"(" + result.text + " || " + r.text + ")", Piece::Operand, Type::Text};
-        } else if (result.type == Type::Number && r.type == Type::Number) {
-          result = {"(" + result.text + " + " + r.text + ")", Piece::Operand, Type::Number};
-        } else {
-          // Decided per row from the values' storage classes: text + text joins, otherwise adds.
-          result = {"qrv_plus(" + result.text + ", " + r.text + ")", Piece::Operand, Type::Unknown};
-        }
-      }
-    }
-    text += (text.empty() ? "" : " ") + result.text;
-    ++emitted;
-    singleType = result.type;
+    break;
   }
-  if (emitted != 1) singleType = Type::Unknown;
-  return text;
+  if (i < e) {
+    out += ' ';
+    sequence(i, e);
+  }
 }
 
 }  // namespace
 
 [[noreturn]] void unsupported(std::string_view construct) {
   throw SqlError("Unsupported T-SQL construct: " + std::string(construct));
+}
+
+[[noreturn]] void nestedTooDeeply() {
+  throw SqlError(
+      "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into smaller "
+      "queries.");
 }
 
 std::string catalogueView(std::string_view schema, std::string_view view) {
@@ -493,10 +1080,48 @@ std::string catalogueView(std::string_view schema, std::string_view view) {
   return {};
 }
 
-std::string translateTokens(const std::vector<Token>& tokens, size_t begin, size_t end) {
-  std::vector<Node> tree = buildTree(tokens, begin, end);
-  Emitter e;
-  return e.seq(tree).text;
+const std::vector<std::string_view>& emittedFunctions() {
+  static const std::vector<std::string_view> f = {
+      "substr",        "length",       "rtrim",          "ltrim",         "qrv_upper",   "qrv_lower",
+      "qrv_replace",   "ifnull",       "coalesce",       "nullif",        "abs",         "round",
+      "qrv_left",      "qrv_right",    "qrv_charindex",  "count",         "sum",         "max",
+      "min",           "avg",          "qrv_now",        "qrv_spid",      "qrv_add",     "qrv_cast_text",
+      "qrv_col_name",  "qrv_object_id", "qrv_object_name", "qrv_store",   "like"};
+  return f;
+}
+
+SqlStep translateStatement(const std::vector<Token>& tokens, size_t begin, size_t end) {
+  SqlStep step;
+  Emitter e(tokens, begin, end, &step.params);
+  e.out.reserve((tokens[end - 1].end - tokens[begin].begin) + 16);
+  if (isWord(tokens[begin], "INSERT")) {
+    auto w = std::make_unique<WriteTarget>();
+    e.insertStatement(begin, end, *w);
+    if (!w->slots.empty()) step.write = std::move(w);
+  } else if (isWord(tokens[begin], "UPDATE")) {
+    step.write = std::make_unique<WriteTarget>();
+    e.updateStatement(begin, end, *step.write);
+  } else {
+    e.sequence(begin, end);
+  }
+  step.sql = std::move(e.out);
+  return step;
+}
+
+SqlStep translateCondition(const std::vector<Token>& tokens, size_t begin, size_t end) {
+  SqlStep step;
+  Emitter e(tokens, begin, end, &step.params);
+  e.out = "SELECT CASE WHEN ";
+  e.sequence(begin, end);
+  e.out += " THEN 1 ELSE 0 END";
+  step.sql = std::move(e.out);
+  return step;
+}
+
+std::string translateExpression(const std::vector<Token>& tokens, size_t begin, size_t end) {
+  Emitter e(tokens, begin, end, nullptr);
+  e.sequence(begin, end);
+  return std::move(e.out);
 }
 
 }  // namespace qrv::sql::tsql

@@ -1,0 +1,619 @@
+#include "platform/sql/sqlite/sqlite_text_rules.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/sql/connection.h"
+#include "platform/sql/sqlite/tsql_translate.h"
+
+namespace qrv::sql::sqlite {
+namespace {
+
+// ---- the collation ----
+//
+// Two texts compare in two rounds, each by ICU's root collation at secondary strength (letters
+// without regard to case, accents counted): first without apostrophes and hyphens, then, when that
+// finds them equal, as written. Texts made of ASCII characters only, most of what the program
+// stores, are compared by a table of ICU's own order for those characters, which gives the same
+// answer without converting anything.
+
+constexpr unsigned char kNeedsIcu = 255;
+
+struct Collation {
+  UCollator* icu = nullptr;
+  unsigned char rankAsWritten[256] = {};  // ICU's primary order of each ASCII byte; 0 ignorable
+  unsigned char rankFirstRound[256] = {};  // the same with apostrophe and hyphen ignorable
+};
+
+UCollator* openRoot(UCollationStrength strength) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* c = ucol_open("", &status);
+  if (U_FAILURE(status)) throw SqlError(std::string("The text collation could not be loaded: ") + u_errorName(status));
+  ucol_setStrength(c, strength);
+  ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+  return c;
+}
+
+Collation* buildCollation() {
+  auto c = std::make_unique<Collation>();
+  c->icu = openRoot(UCOL_SECONDARY);
+  UCollator* primary = openRoot(UCOL_PRIMARY);
+  auto order = [&](char a, char b) {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucol_strcollUTF8(primary, &a, 1, &b, 1, &status);
+  };
+  std::vector<char> ranked;
+  for (int b = 1; b < 128; ++b) {
+    UErrorCode status = U_ZERO_ERROR;
+    char ch = static_cast<char>(b);
+    if (ucol_strcollUTF8(primary, &ch, 1, "", 0, &status) != UCOL_EQUAL) ranked.push_back(ch);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [&](char a, char b) { return order(a, b) == UCOL_LESS; });
+  unsigned char rank = 0;
+  for (size_t k = 0; k < ranked.size(); ++k) {
+    if (k == 0 || order(ranked[k - 1], ranked[k]) != UCOL_EQUAL) ++rank;
+    c->rankAsWritten[static_cast<unsigned char>(ranked[k])] = rank;
+  }
+  ucol_close(primary);
+  c->rankAsWritten[0] = kNeedsIcu;
+  for (int b = 128; b < 256; ++b) c->rankAsWritten[b] = kNeedsIcu;
+  std::copy(std::begin(c->rankAsWritten), std::end(c->rankAsWritten), std::begin(c->rankFirstRound));
+  c->rankFirstRound[static_cast<unsigned char>('-')] = 0;
+  c->rankFirstRound[static_cast<unsigned char>('\'')] = 0;
+  return c.release();
+}
+
+const Collation& collation() {
+  static const Collation* c = buildCollation();  // lives for the process; ICU compares on it from any thread
+  return *c;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Compares by the ASCII table; false when a byte needs ICU before the answer is known.
+bool compareByTable(std::string_view a, std::string_view b, const unsigned char* rank, int& result) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    unsigned char ra = 0, rb = 0;
+    while (i < a.size() && (ra = rank[static_cast<unsigned char>(a[i])]) == 0) ++i;
+    while (j < b.size() && (rb = rank[static_cast<unsigned char>(b[j])]) == 0) ++j;
+    if (ra == kNeedsIcu || rb == kNeedsIcu) return false;
+    bool endA = i >= a.size(), endB = j >= b.size();
+    if (endA || endB) {
+      result = endA ? (endB ? 0 : -1) : 1;
+      return true;
+    }
+    if (ra != rb) {
+      result = ra < rb ? -1 : 1;
+      return true;
+    }
+    ++i;
+    ++j;
+  }
+}
+
+int icuCompare(std::string_view a, std::string_view b) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollationResult r = ucol_strcollUTF8(collation().icu, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                        static_cast<int32_t>(b.size()), &status);
+  if (U_FAILURE(status)) {
+    // Bytes that are no UTF-8 text: an order all the same, so that sorting stays consistent.
+    int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+// Apostrophes and hyphens, typographic ones included, count only in the second round.
+bool isFirstRoundIgnorable(std::string_view s, size_t i, size_t& length) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  length = 1;
+  if (c == '-' || c == '\'') return true;
+  // U+2010 hyphen, U+2011 non-breaking hyphen, U+2019 right single quotation mark
+  if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x80) {
+    unsigned char d = static_cast<unsigned char>(s[i + 2]);
+    length = 3;
+    return d == 0x90 || d == 0x91 || d == 0x99;
+  }
+  return false;
+}
+
+bool hasFirstRoundIgnorable(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t length;
+    if (isFirstRoundIgnorable(s, i, length)) return true;
+    i += length;
+  }
+  return false;
+}
+
+std::string firstRoundText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t length;
+    if (!isFirstRoundIgnorable(s, i, length)) out.append(s.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+int collate(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  return compareText(std::string_view(static_cast<const char*>(a), static_cast<size_t>(lengthA)),
+                     std::string_view(static_cast<const char*>(b), static_cast<size_t>(lengthB)));
+}
+
+// ---- characters ----
+
+// The next code point of UTF-8 text; a byte that starts no character stands for U+FFFD.
+char32_t nextChar(std::string_view s, size_t& i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  int32_t at = static_cast<int32_t>(i);
+  UChar32 c;
+  U8_NEXT(s.data(), at, static_cast<int32_t>(s.size()), c);
+  i = static_cast<size_t>(at);
+  return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+}
+
+char32_t fold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+std::string encode(char32_t c) {
+  char buf[4];
+  int32_t n = 0;
+  UBool error = false;
+  U8_APPEND(buf, n, 4, static_cast<UChar32>(c), error);
+  (void)error;  // a code point that is no character takes no bytes
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// ---- LIKE ----
+
+struct ClassItem {
+  char32_t low, high;  // one character (folded) when low == high and not a range
+  bool range;
+};
+
+struct Element {
+  enum class Kind : unsigned char { Char, One, Many, Class };
+  Kind kind = Kind::Char;
+  bool negated = false;
+  char32_t ch = 0;
+  std::vector<ClassItem> items;
+};
+
+// Bytes of the compact form of a pattern made only of ASCII characters, "_" and "%".
+constexpr unsigned char kAnyOne = 0x80;
+constexpr unsigned char kAnyMany = 0x81;
+
+struct Pattern {
+  std::vector<Element> elements;
+  // The same pattern one byte an element (the folded character, kAnyOne or kAnyMany) when it
+  // has no class and no character beyond ASCII; empty otherwise.
+  std::string compact;
+};
+
+bool inRange(char32_t c, char32_t low, char32_t high) {
+  std::string sc = encode(c);
+  return compareText(encode(low), sc) <= 0 && compareText(sc, encode(high)) <= 0;
+}
+
+bool matchesOne(const Element& e, char32_t c) {
+  switch (e.kind) {
+    case Element::Kind::Char:
+      return fold(c) == e.ch;
+    case Element::Kind::One:
+      return true;
+    case Element::Kind::Class: {
+      bool in = false;
+      char32_t f = fold(c);
+      for (const ClassItem& item : e.items) {
+        in = item.range ? inRange(c, item.low, item.high) : f == item.low;
+        if (in) break;
+      }
+      return in != e.negated;
+    }
+    case Element::Kind::Many:
+      break;
+  }
+  return false;
+}
+
+// [abc], [a-f], [^a]: the class that starts after the "[" at `i`; false when no "]" closes it, and
+// the "[" is then an ordinary character.
+bool readClass(std::string_view p, size_t& i, Element& e) {
+  std::vector<char32_t> chars;
+  size_t j = i;
+  bool closed = false;
+  while (j < p.size()) {
+    char32_t c = nextChar(p, j);
+    if (c == ']' && !chars.empty() && !(chars.size() == 1 && chars[0] == '^')) {
+      closed = true;
+      break;
+    }
+    if (c == ']' && chars.empty()) {
+      closed = true;  // "[]" holds nothing and matches nothing
+      break;
+    }
+    chars.push_back(c);
+  }
+  if (!closed) return false;
+  e.kind = Element::Kind::Class;
+  size_t k = 0;
+  if (chars.size() > 1 && chars[0] == '^') {
+    e.negated = true;
+    k = 1;
+  }
+  for (; k < chars.size(); ++k) {
+    if (k + 2 < chars.size() && chars[k + 1] == '-') {
+      e.items.push_back({chars[k], chars[k + 2], true});
+      k += 2;
+    } else {
+      e.items.push_back({fold(chars[k]), fold(chars[k]), false});
+    }
+  }
+  i = j;
+  return true;
+}
+
+std::unique_ptr<Pattern> compile(std::string_view p, std::optional<char32_t> escape) {
+  auto out = std::make_unique<Pattern>();
+  for (size_t i = 0; i < p.size();) {
+    char32_t c = nextChar(p, i);
+    Element e;
+    e.kind = Element::Kind::Char;
+    if (escape && c == *escape) {
+      if (i < p.size()) c = nextChar(p, i);
+      e.ch = fold(c);
+    } else if (c == '%') {
+      if (!out->elements.empty() && out->elements.back().kind == Element::Kind::Many) continue;
+      e.kind = Element::Kind::Many;
+    } else if (c == '_') {
+      e.kind = Element::Kind::One;
+    } else if (c != '[' || !readClass(p, i, e)) {
+      e.ch = fold(c);
+    }
+    out->elements.push_back(std::move(e));
+  }
+  for (const Element& e : out->elements) {
+    if (e.kind == Element::Kind::Class || (e.kind == Element::Kind::Char && e.ch >= 0x80)) {
+      out->compact.clear();
+      break;
+    }
+    out->compact += static_cast<char>(e.kind == Element::Kind::One    ? kAnyOne
+                                      : e.kind == Element::Kind::Many ? kAnyMany
+                                                                      : e.ch);
+  }
+  return out;
+}
+
+// The match of a compact pattern over an ASCII text; nothing when the text has other characters
+// (one of them may fold to an ASCII letter), which the general match then decides.
+std::optional<bool> matchesAscii(const std::string& pattern, std::string_view s) {
+  static const auto lowerCase = [] {
+    std::array<unsigned char, 128> t{};
+    for (int c = 0; c < 128; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return t;
+  }();
+  const size_t n = pattern.size();
+  size_t p = 0, t = 0;
+  size_t starP = SIZE_MAX, starT = 0;
+  while (t < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[t]);
+    if (c >= 0x80) return std::nullopt;
+    unsigned char want = p < n ? static_cast<unsigned char>(pattern[p]) : 0;
+    if (p < n && want == kAnyMany) {
+      starP = p++;
+      starT = t;
+      continue;
+    }
+    if (p < n && (want == kAnyOne || want == lowerCase[c])) {
+      ++p;
+      ++t;
+      continue;
+    }
+    if (starP == SIZE_MAX) return false;
+    p = starP + 1;
+    t = ++starT;
+  }
+  while (p < n && static_cast<unsigned char>(pattern[p]) == kAnyMany) ++p;
+  return p == n;
+}
+
+bool matches(const Pattern& pattern, std::string_view s) {
+  if (!pattern.compact.empty() || pattern.elements.empty()) {
+    if (std::optional<bool> ascii = matchesAscii(pattern.compact, s)) return *ascii;
+  }
+  const std::vector<Element>& el = pattern.elements;
+  const size_t n = el.size();
+  size_t p = 0, t = 0;
+  size_t starP = SIZE_MAX, starT = 0;
+  while (t < s.size()) {
+    if (p < n && el[p].kind == Element::Kind::Many) {
+      starP = p++;
+      starT = t;
+      continue;
+    }
+    size_t next = t;
+    char32_t c = nextChar(s, next);
+    if (p < n && matchesOne(el[p], c)) {
+      ++p;
+      t = next;
+      continue;
+    }
+    if (starP == SIZE_MAX) return false;
+    p = starP + 1;
+    nextChar(s, starT);
+    t = starT;
+  }
+  while (p < n && el[p].kind == Element::Kind::Many) ++p;
+  return p == n;
+}
+
+// ---- case mapping ----
+
+enum class CaseMap { Upper, Lower };
+
+std::string mapCase(std::string_view s, CaseMap how) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out) {
+      if (how == CaseMap::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (how == CaseMap::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n16 = 0;
+  u_strFromUTF8WithSub(nullptr, 0, &n16, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+  std::u16string in(static_cast<size_t>(n16), u'\0');
+  status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(in.data(), n16, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+  std::u16string mapped(in.size() + 16, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = U_ZERO_ERROR;
+    int32_t m = how == CaseMap::Upper
+                    ? u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status)
+                    : u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      mapped.assign(static_cast<size_t>(m), u'\0');
+      continue;
+    }
+    mapped.resize(static_cast<size_t>(m));
+    break;
+  }
+  int32_t n8 = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &n8, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
+  std::string out(static_cast<size_t>(n8), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), n8, nullptr, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
+  return out;
+}
+
+// ---- SQL functions ----
+
+std::string_view textOf(sqlite3_value* v) {
+  const unsigned char* p = sqlite3_value_text(v);
+  return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))
+           : std::string_view();
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  return false;
+}
+
+void resultText(sqlite3_context* ctx, std::string_view s) {
+  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// A function body that may throw (out of memory): the failure becomes the statement's error.
+template <typename F>
+void guarded(sqlite3_context* ctx, F&& body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+// like(pattern, text[, escape]): SQLite calls it for "text LIKE pattern [ESCAPE escape]".
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] {
+    std::optional<char32_t> escape;
+    if (argc == 3) {
+      std::string_view e = textOf(argv[2]);
+      size_t i = 0;
+      if (!e.empty()) escape = nextChar(e, i);
+      if (e.empty() || i != e.size())
+        throw SqlError("The invalid escape character \"" + std::string(e) + "\" was specified in a LIKE predicate.");
+    }
+    std::string_view pattern = textOf(argv[0]);
+    // SQLite keeps the compiled pattern only while the pattern (and escape) stay the same: for a
+    // constant, for the whole statement.
+    auto* cached = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<Pattern> made;
+    if (!cached) {
+      made = compile(pattern, escape);
+      cached = made.get();
+    }
+    sqlite3_result_int(ctx, matches(*cached, textOf(argv[1])) ? 1 : 0);
+    if (made) sqlite3_set_auxdata(ctx, 0, made.release(), [](void* p) { delete static_cast<Pattern*>(p); });
+  });
+}
+
+void upperFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] { resultText(ctx, upperText(textOf(argv[0]))); });
+}
+
+void lowerFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] { resultText(ctx, lowerText(textOf(argv[0]))); });
+}
+
+// The characters of a text with where each starts, folded for case-free matching.
+struct Folded {
+  std::vector<char32_t> chars;
+  std::vector<size_t> offsets;  // one more than chars: the end
+};
+
+Folded folded(std::string_view s) {
+  Folded f;
+  size_t i = 0;
+  while (i < s.size()) {
+    f.offsets.push_back(i);
+    f.chars.push_back(fold(nextChar(s, i)));
+  }
+  f.offsets.push_back(s.size());
+  return f;
+}
+
+// The character position of `what` in `in` from `from`, or npos.
+size_t findFolded(const Folded& in, const Folded& what, size_t from) {
+  if (what.chars.empty() || what.chars.size() > in.chars.size()) return std::string::npos;
+  auto it = std::search(in.chars.begin() + static_cast<long>(from), in.chars.end(), what.chars.begin(), what.chars.end());
+  return it == in.chars.end() ? std::string::npos : static_cast<size_t>(it - in.chars.begin());
+}
+
+// REPLACE(text, find, with): every occurrence of `find`, found as the collation compares.
+void replaceFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] {
+    std::string_view s = textOf(argv[0]), with = textOf(argv[2]);
+    Folded in = folded(s), what = folded(textOf(argv[1]));
+    std::string out;
+    size_t copied = 0, at = 0;
+    while ((at = findFolded(in, what, at)) != std::string::npos) {
+      out.append(s.substr(in.offsets[copied], in.offsets[at] - in.offsets[copied]));
+      out.append(with);
+      at += what.chars.size();
+      copied = at;
+    }
+    out.append(s.substr(in.offsets[copied]));
+    resultText(ctx, out);
+  });
+}
+
+// CHARINDEX(find, text): the 1-based character position of the first occurrence, 0 when none.
+void charindexFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] {
+    size_t at = findFolded(folded(textOf(argv[1])), folded(textOf(argv[0])), 0);
+    sqlite3_result_int64(ctx, at == std::string::npos ? 0 : static_cast<sqlite3_int64>(at + 1));
+  });
+}
+
+// LEFT(text, n) and RIGHT(text, n), counting characters.
+void sideFunction(sqlite3_context* ctx, sqlite3_value** argv, bool left) {
+  if (anyNull(2, argv)) return sqlite3_result_null(ctx);
+  guarded(ctx, [&] {
+    long long n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+      throw SqlError(std::string("Invalid length parameter passed to the ") + (left ? "left" : "right") + " function.");
+    std::string_view s = textOf(argv[0]);
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < s.size();) {
+      starts.push_back(i);
+      nextChar(s, i);
+    }
+    size_t count = starts.size(), take = static_cast<size_t>(std::min<long long>(n, static_cast<long long>(count)));
+    if (left) resultText(ctx, s.substr(0, take == count ? s.size() : starts[take]));
+    else resultText(ctx, s.substr(take == 0 ? s.size() : starts[count - take]));
+  });
+}
+
+void leftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { sideFunction(ctx, argv, true); }
+void rightFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { sideFunction(ctx, argv, false); }
+
+void check(sqlite3* db, int rc, const char* what) {
+  if (rc != SQLITE_OK) throw SqlError(std::string("Could not register ") + what + ": " + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+int compareTextWithIcu(std::string_view a, std::string_view b) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
+  // Without apostrophes and hyphens the two rounds are one.
+  if (!hasFirstRoundIgnorable(a) && !hasFirstRoundIgnorable(b)) return icuCompare(a, b);
+  if (int r = icuCompare(firstRoundText(a), firstRoundText(b))) return r;
+  return icuCompare(a, b);
+}
+
+int compareText(std::string_view a, std::string_view b) {
+  const Collation& c = collation();
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
+  // Sorting compares texts that share long beginnings. A beginning both have byte for byte weighs
+  // the same in every round, so the comparison may start after it, provided it ends before an
+  // ASCII character in both (so that it cuts no character and no character joins across the cut).
+  size_t same = 0, shorter = std::min(a.size(), b.size());
+  while (same < shorter && a[same] == b[same]) ++same;
+  if (same == a.size() && same == b.size()) return 0;
+  auto asciiAt = [](std::string_view s, size_t i) { return i >= s.size() || static_cast<unsigned char>(s[i]) < 0x80; };
+  if (asciiAt(a, same) && asciiAt(b, same)) {
+    a.remove_prefix(same);
+    b.remove_prefix(same);
+  }
+  int r = 0;
+  if (compareByTable(a, b, c.rankFirstRound, r)) {
+    if (r != 0) return r;
+    if (compareByTable(a, b, c.rankAsWritten, r)) return r;
+  }
+  return compareTextWithIcu(a, b);
+}
+
+bool likeMatches(std::string_view pattern, std::string_view text, std::optional<char32_t> escape) {
+  return matches(*compile(pattern, escape), text);
+}
+
+std::string upperText(std::string_view s) { return mapCase(s, CaseMap::Upper); }
+std::string lowerText(std::string_view s) { return mapCase(s, CaseMap::Lower); }
+
+void registerTextRules(sqlite3* db) {
+  collation();  // loads ICU's collation now, where a failure can still be reported
+  const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  const std::string name(tsql::kCollation);
+  check(db, sqlite3_create_collation_v2(db, name.c_str(), SQLITE_UTF8, nullptr, collate, nullptr), "the collation");
+  check(db, sqlite3_create_function(db, "like", 2, pure, nullptr, likeFunction, nullptr, nullptr), "like");
+  check(db, sqlite3_create_function(db, "like", 3, pure, nullptr, likeFunction, nullptr, nullptr), "like");
+  check(db, sqlite3_create_function(db, "qrv_upper", 1, pure, nullptr, upperFunction, nullptr, nullptr), "qrv_upper");
+  check(db, sqlite3_create_function(db, "qrv_lower", 1, pure, nullptr, lowerFunction, nullptr, nullptr), "qrv_lower");
+  check(db, sqlite3_create_function(db, "qrv_replace", 3, pure, nullptr, replaceFunction, nullptr, nullptr),
+        "qrv_replace");
+  check(db, sqlite3_create_function(db, "qrv_charindex", 2, pure, nullptr, charindexFunction, nullptr, nullptr),
+        "qrv_charindex");
+  check(db, sqlite3_create_function(db, "qrv_left", 2, pure, nullptr, leftFunction, nullptr, nullptr), "qrv_left");
+  check(db, sqlite3_create_function(db, "qrv_right", 2, pure, nullptr, rightFunction, nullptr, nullptr), "qrv_right");
+}
+
+}  // namespace qrv::sql::sqlite

@@ -1,0 +1,38 @@
+// SQL Server's rules for character data, as its default case-insensitive, accent-sensitive
+// collation applies them, for the embedded database: comparing and sorting (the collation every
+// character column declares), LIKE with its [...] classes, and the functions whose answer depends
+// on them (UPPER, LOWER, REPLACE, CHARINDEX, LEFT, RIGHT). Built on ICU.
+//
+// - Case is ignored for every letter, accents are not: N'ñandú' = N'ÑANDÚ', N'Nandu' <> N'Ñandú'.
+// - Trailing blanks are ignored by comparison (=, <>, GROUP BY, DISTINCT, joins, unique indexes),
+//   not by LIKE.
+// - Sorting puts accented letters with their base letter and ignores apostrophes and hyphens at
+//   the first level (Oakes before O'Neil); texts that differ only there still differ.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qrv::sql::sqlite {
+
+// Registers the collation (tsql::kCollation), like() with two and three arguments, and the text
+// functions on `db`. Throws SqlError when SQLite refuses one.
+void registerTextRules(sqlite3* db);
+
+// The collation's order: negative, zero or positive.
+int compareText(std::string_view a, std::string_view b);
+
+// The same order computed by ICU alone, without the fast path for ASCII texts (for tests).
+int compareTextWithIcu(std::string_view a, std::string_view b);
+
+// `text` LIKE `pattern` [ESCAPE `escape`].
+bool likeMatches(std::string_view pattern, std::string_view text, std::optional<char32_t> escape = std::nullopt);
+
+// Upper and lower case of every letter.
+std::string upperText(std::string_view s);
+std::string lowerText(std::string_view s);
+
+}  // namespace qrv::sql::sqlite
