@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "app/session.h"
+#include "session/session.h"
 #include "data/sql_builder.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_text_rules.h"

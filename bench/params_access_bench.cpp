@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "data/app_context.h"
 #include "security/access.h"
 #include "security/parameters.h"
 
@@ -29,7 +29,7 @@ class Suite {
     dir_ = std::filesystem::temp_directory_path() / ("qrv_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "SQL");
-    ctx_ = std::make_unique<AppContext>(dialogs_, clock_);
+    ctx_ = std::make_unique<OwningAppContext>(dialogs_, clock_);
     Session& s = ctx_->session;
     s.gEXEPath = dir_.string() + "/";
     s.gSQLPath = s.gEXEPath + "SQL/";
@@ -136,7 +136,7 @@ class Suite {
   std::filesystem::path dir_;
   RecordingDialogPort dialogs_;
   FixedClock clock_;
-  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<OwningAppContext> ctx_;
 };
 
 Suite& suite() {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/context.h"
-#include "common/clock.h"
-#include "common/dialog_port.h"
+#include "data/app_context.h"
+#include "platform/clock.h"
+#include "session/dialog_port.h"
 #include "schema/upgrade.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Till {
   explicit Till(int n) : dir(fs::temp_directory_path() / ("qrv-upgrade-bench-" + std::to_string(n))) {
     fs::remove_all(dir);
     fs::create_directories(dir / "SQL");
-    ctx = std::make_unique<qrv::AppContext>(dialogs, clock);
+    ctx = std::make_unique<qrv::OwningAppContext>(dialogs, clock);
     qrv::Session& s = ctx->session;
     s.gEXEPath = dir.string() + "/";
     s.gSQLPath = s.gEXEPath + "SQL/";
@@ -35,7 +35,7 @@ struct Till {
   fs::path dir;
   qrv::RecordingDialogPort dialogs;
   qrv::FixedClock clock{qrv::LocalTime{2025, 12, 10, 14, 5, 9, 0}};
-  std::unique_ptr<qrv::AppContext> ctx;
+  std::unique_ptr<qrv::OwningAppContext> ctx;
 };
 
 void report(benchmark::State& state, const qrv::schema::SchemaEngine& engine) {

@@ -9,8 +9,14 @@ packages=(
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc
   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libx11-dev xvfb xauth x11-utils
+  libxlsxwriter-dev python3-openpyxl poppler-utils
+  libx11-dev xvfb xauth x11-utils x11vnc
+  adwaita-icon-theme
+  # desktop tests: the accessibility bus and a session bus, keys and screenshots
+  at-spi2-core python3-pyatspi dbus xdotool imagemagick
   libicu-dev clang libclang-rt-14-dev
+  # fingerprint readers (libfprint's -dev package does not pull in GLib's headers)
+  libfprint-2-dev libglib2.0-dev
 )
 
 missing=()

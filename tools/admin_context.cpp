@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/startup.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "schema/register_settings.h"
 
@@ -32,7 +33,7 @@ VersionWindowExit ConsoleDialogPort::versionWindow(const VersionWindowContent& c
 }
 
 WorkspaceContext::WorkspaceContext(const std::string& workspaceDir) : clock_(makeSystemClock()) {
-  ctx_ = std::make_unique<AppContext>(dialogs_, *clock_);
+  ctx_ = std::make_unique<OwningAppContext>(dialogs_, *clock_);
   std::string dir = workspaceDir;
   if (dir.empty() || dir.back() != '/') dir += '/';
   ctx_->systemRoot = dir;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
-#include "common/clock.h"
-#include "common/dialog_port.h"
+#include "data/app_context.h"
+#include "platform/clock.h"
+#include "session/dialog_port.h"
 
 namespace qrv::admin {
 
@@ -38,7 +38,7 @@ class WorkspaceContext {
  private:
   ConsoleDialogPort dialogs_;
   std::unique_ptr<Clock> clock_;
-  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<OwningAppContext> ctx_;
 };
 
 // Opens one of the workspace's connections: "common", "main", "till" or "config". Returns the data

@@ -1,5 +1,6 @@
-// qrvadmin demo DIR: a complete workspace on the embedded databases, with data a new user can work
-// with at once. The demo user signs in as DEMO with the password DEMO.
+// qrvadmin demo DIR [--fingerprint 01|02]: a complete workspace on the embedded databases, with
+// data a new user can work with at once. The demo user signs in as DEMO with the password DEMO, or
+// with the simulated finger DEMO-RIGHT-INDEX on a workspace set up for a fingerprint reader.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -9,7 +10,9 @@
 #include "app/startup.h"
 #include "commands.h"
 #include "common/helpers.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
+#include "platform/fingerprint/simulated_reader.h"
 #include "platform/ini.h"
 #include "schema/register_settings.h"
 #include "schema/upgrade.h"
@@ -23,16 +26,21 @@ namespace fs = std::filesystem;
 
 const char* const kCO = "QRV";
 const char* const kBranch = "HQ";
+const char* const kSecondBranch = "JHB";
 const char* const kUser = "DEMO";
 const char* const kPassword = "DEMO";  // the sign-in windows take typed text in upper case
 const char* const kGroup = "ADMIN";
 const char* const kTech = "T01";
+const char* const kFinger = "DEMO-RIGHT-INDEX";  // enrolled for DEMO with the simulated reader
+const char* const kSampleFile = "finger.sample";
 
 fs::path configFileOf(const fs::path& dir) {
   return dir / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf";
 }
 
-void writeMachineConfig(const fs::path& dir) {
+// `deviceCode` "01" or "02" sets the workstation up for a fingerprint reader (the simulated one);
+// empty leaves it without.
+void writeMachineConfig(const fs::path& dir, const std::string& deviceCode) {
   fs::path file = configFileOf(dir);
   fs::create_directories(file.parent_path());
   IniFile ini;
@@ -48,7 +56,12 @@ void writeMachineConfig(const fs::path& dir) {
   ini.write(schema::kRegisterSection, "User", "");
   ini.write(schema::kRegisterSection, "Pswd", "");
   ini.write(schema::kRegisterSection, "DBName", "db/register.db");
-  ini.write("HelpDevice", "BDActive", "N");
+  ini.write("HelpDevice", "BDActive", deviceCode.empty() ? "N" : "Y");
+  if (!deviceCode.empty()) {
+    ini.write("HelpDevice", "BDDeviceCode", deviceCode);
+    ini.write("HelpDevice", "Reader", "simulated");
+    ini.write("HelpDevice", "SampleFile", kSampleFile);
+  }
   if (!ini.save(file.string())) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -85,20 +98,10 @@ class Dice {
   unsigned long long state_ = 20251210;
 };
 
-std::string dateText(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
-
 void upgrade(AppContext& ctx, const std::string& database) {
-  // The till settings are borrowed to reach the other databases and given back afterwards.
-  const TillTarget savedTill = tillTarget(ctx.session);
-  const std::string savedConnector = ctx.session.gDBConnector;
-  ctx.tData.CloseDB_TIL();
-  pointTillAt(ctx, database);
-  ctx.tData.ConnectDB_TIL();
-  schema::SchemaEngine engine(ctx);
+  TtData spare(ctx.session, ctx.dialogs);
+  TtData& target = schemaTarget(ctx, database, spare);
+  schema::SchemaEngine engine(ctx, target);
   int failed = 0;
   engine.setObserver([&](const schema::ChangeStatement& c, bool ok) {
     if (!ok && ++failed <= 5) std::cerr << "  failed: " << c.operation << " " << c.object << ": " << ctx.session.gErrorMsg << "\n";
@@ -109,9 +112,7 @@ void upgrade(AppContext& ctx, const std::string& database) {
   std::cout << database << ": " << engine.changeCount() << " change statements";
   if (failed) std::cout << ", " << failed << " failed";
   std::cout << "\n";
-  ctx.tData.CloseDB_TIL();
-  setTillTarget(ctx.session, savedTill);
-  ctx.session.gDBConnector = savedConnector;
+  target.CloseDB_TIL();
 }
 
 void fillCommon(AppContext& ctx) {
@@ -155,7 +156,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   Batch b;
   Dice dice;
   const LocalTime now = ctx.clock.now();
-  const std::string today = dateText(now);
+  const std::string today = dateText(now.year, now.month, now.day);
   const std::string stampCols = ", [DTODate], [DTOTime], [DTOUser], [DTOMacID]";
   auto stamp = [&] { return ", " + q(today) + ", '08:00:00', " + q(kUser) + ", 'DEMO-PC'"; };
 
@@ -168,15 +169,19 @@ void fillMain(AppContext& ctx, DataModule& main) {
                 "S", "Y", "1"}));
   b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
         values({kCO, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch, kBranch}));
+  // A second branch the demo user may switch to (and back from: its category allows the change).
+  b.add("SYSBranch",
+        "[CO], [Branch], [BRName], [ShortName], [BRBusAddress1], [BRTel], [BREmail], [TradingBranch], [BranchCategory], "
+        "[BranchType], [Online], [DisplaySeq]",
+        values({kCO, kSecondBranch, "Johannesburg Branch", "Johannesburg", "5 Commissioner Street", "011 555 0200",
+                "jhb@demo.example", "Y", "T", "S", "Y", "2"}));
+  b.add("SYSBRShare", "[CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]",
+        values({kCO, kSecondBranch, kSecondBranch, kBranch, kBranch, kBranch, kSecondBranch, kBranch}));
   // Monthly periods, open and active, from January last year to December four years ahead.
   int ap = 0;
   for (int year = now.year - 1; year <= now.year + 4; ++year)
     for (int month = 1; month <= 12; ++month) {
-      static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-      int last = days[month - 1] + (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0);
-      char from[16], to[16];
-      std::snprintf(from, sizeof from, "%04d/%02d/01", year, month);
-      std::snprintf(to, sizeof to, "%04d/%02d/%02d", year, month, last);
+      const std::string from = dateText(year, month, 1), to = dateText(year, month, daysInMonth(year, month));
       b.add("SYSAP", "[CO], [AP], [FromDate], [ToDate], [YearEnd], [YearEndRun], [APActive], [APOpen], [GLYear]",
             values({kCO, std::to_string(++ap), from, to, month == 12 ? "Y" : "N", "", "Y", "Y", std::to_string(year)}));
     }
@@ -186,10 +191,16 @@ void fillMain(AppContext& ctx, DataModule& main) {
         values({kCO, kGroup, "Administrators", "A", "Y", "Y", "N", "N", "0"}));
   b.add("SYSUser",
         "[UserCode], [UserPswd], [UserName], [Status], [DefCO], [PswdDate], [DefBranch], [DefTillNo], [UserGroup], "
-        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID]",
+        "[Supervisor], [SuperCardNo], [AllowViewCost], [AllowViewProfit], [UseSession], [EMail], [CellNo], [UserID], "
+        "[BioID]",
         values({kUser, kPassword, "Demo User", "A", kCO, today, kBranch, "999", kGroup, "Y", "", "Y", "Y", "N",
-                "demo@demo.example", "0825550100", "1"}));
+                "demo@demo.example", "0825550100", "1", "1"}));
+  // The demo user's finger for both reader makes: by user code, and by the user's BioID.
+  const std::string finger = fingerprint::simulatedTemplate(kFinger);
+  b.add("SYSUserBiometrics", "[UserCode], [FPDescription], [FPMask], [FPData]", values({kUser, "Right index", "2", finger}));
+  b.add("SYSBiometricDetl", "[BioID], [FPMask], [FPDescription], [FPData]", values({"1", "2", "Right index", finger}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
+  b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
   for (int no : {1, 2})
     b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
           values({kCO, kGroup, "TSH", std::to_string(no), "", "Y"}));
@@ -288,7 +299,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
 
 void fillRegister(AppContext& ctx) {
   Batch b;
-  const std::string today = dateText(ctx.clock.now());
+  const std::string today = workstationDate(ctx.clock);
   const char* customers[][3] = {{"1", "Acme Retail", "D00001"}, {"2", "Bright Pharmacies", "D00002"}, {"3", "Coastal Foods", "D00003"}};
   for (auto& c : customers) {
     b.add("CustMst", "[CustID], [Name], [Status], [DEBAccount]", values({c[0], c[1], "A", c[2]}));
@@ -315,10 +326,12 @@ void fillRegister(AppContext& ctx) {
 }  // namespace
 
 int runDemoCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: qrvadmin demo DIR\n";
+  const bool fingerprint = args.size() == 3 && args[1] == "--fingerprint";
+  if ((args.size() != 1 && !fingerprint) || (fingerprint && args[2] != "01" && args[2] != "02")) {
+    std::cerr << "usage: qrvadmin demo DIR [--fingerprint 01|02]\n";
     return 2;
   }
+  const std::string deviceCode = fingerprint ? args[2] : "";
   const fs::path dir = fs::absolute(args[0]);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
     std::cerr << "qrvadmin demo: " << dir.string()
@@ -326,7 +339,7 @@ int runDemoCommand(const std::vector<std::string>& args) {
     return 1;
   }
   fs::create_directories(dir / "db");
-  writeMachineConfig(dir);
+  writeMachineConfig(dir, deviceCode);
 
   WorkspaceContext workspace(dir.string());
   AppContext& ctx = workspace.context();
@@ -343,6 +356,9 @@ int runDemoCommand(const std::vector<std::string>& args) {
   std::cout << "Demo workspace ready in " << dir.string() << "\n"
             << "Sign in as " << kUser << " with the password " << kPassword << " (company " << kCO << ", branch "
             << kBranch << ").\n";
+  if (fingerprint)
+    std::cout << "The workstation has a simulated fingerprint reader (device code " << deviceCode
+              << "): to place DEMO's finger, write " << kFinger << " into " << (dir / kSampleFile).string() << "\n";
   return 0;
 }
 

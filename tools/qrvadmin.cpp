@@ -26,7 +26,7 @@ int usage() {
                "  sql --provider NAME --server S --database D --user U --password P [-Q TEXT]\n"
                "  sql --workspace DIR --connection common|main|till|config [-Q TEXT]\n"
                "  upgrade --workspace DIR [--database till|main|common|config] [--dry-run]\n"
-               "  demo DIR\n"
+               "  demo DIR [--fingerprint 01|02]\n"
                "  sms --workspace DIR balance|check|send NUMBER TEXT\n";
   return 2;
 }

@@ -7,6 +7,7 @@
 
 #include "admin_context.h"
 #include "commands.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "messaging/mymobile_api.h"
 #include "messaging/sms_transport.h"

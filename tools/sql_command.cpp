@@ -7,6 +7,7 @@
 #include "admin_context.h"
 #include "commands.h"
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "platform/sql/connection.h"
 
 namespace qrv::admin {

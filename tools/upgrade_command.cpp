@@ -5,6 +5,7 @@
 
 #include "admin_context.h"
 #include "commands.h"
+#include "data/modules.h"
 #include "schema/upgrade.h"
 #include "workspace.h"
 
@@ -50,10 +51,8 @@ int runUpgradeCommand(const std::vector<std::string>& args) {
   if (!parseOptions(args, o)) return upgradeUsage();
   WorkspaceContext workspace(o.workspace);
   AppContext& ctx = workspace.context();
-  pointTillAt(ctx, o.database);
-  ctx.tData.ConnectDB_TIL();
-
-  schema::SchemaEngine engine(ctx);
+  TtData spare(ctx.session, ctx.dialogs);
+  schema::SchemaEngine engine(ctx, schemaTarget(ctx, o.database, spare));
   engine.setDryRun(o.dryRun);
   int failed = 0;
   engine.setObserver([&](const schema::ChangeStatement& c, bool ok) {

@@ -3,41 +3,36 @@
 #include <stdexcept>
 
 #include "admin_context.h"
-#include "app/startup.h"
+#include "platform/machine_config.h"
 #include "schema/register_settings.h"
 
 namespace qrv::admin {
 
-TillTarget tillTarget(const Session& s) {
-  return {s.gLocConnector, s.gLocHost, s.gLocUser, s.gLocPswd, s.gLocDBName, s.gLocOnAzure};
-}
-
-void setTillTarget(Session& s, const TillTarget& t) {
-  s.gLocConnector = t.connector;
-  s.gLocHost = t.host;
-  s.gLocUser = t.user;
-  s.gLocPswd = t.password;
-  s.gLocDBName = t.database;
-  s.gLocOnAzure = t.onAzure;
-}
-
-void pointTillAt(AppContext& ctx, const std::string& database) {
-  Session& s = ctx.session;
-  if (database == "till") return;
-  if (database == "common") {
-    setTillTarget(s, {s.gCmnConnector, s.gCmnHost, s.gCmnUser, s.gCmnPswd, s.gCmnDBName, s.gCmnOnAzure});
-  } else if (database == "main") {
+ConnectionSettings workspaceDatabaseSettings(AppContext& ctx, const std::string& database) {
+  const Session& s = ctx.session;
+  if (database == "till") return {s.gLocConnector, s.gLocHost, s.gLocDBName, s.gLocUser, s.gLocPswd, s.gLocOnAzure};
+  if (database == "common") return {s.gCmnConnector, s.gCmnHost, s.gCmnDBName, s.gCmnUser, s.gCmnPswd, s.gCmnOnAzure};
+  if (database == "main") {
     openWorkspaceConnection(ctx, "main");  // fills the main database settings from vcSettings
-    setTillTarget(s, {s.gDBConnector, s.gDBHost, s.gDBUser, s.gDBPswd, s.gDBDBase, s.gDBOnAzure});
-  } else if (database == "config") {
+    return {s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, s.gDBOnAzure};
+  }
+  if (database == "config") {
     const std::string file = machineConfigFile(ctx.systemRoot);
     auto r = schema::readRegisterSettings(file);
     if (!r) throw std::runtime_error(schema::missingRegisterSettingsText(file));
-    setTillTarget(s, {r->connector, r->host, r->user, r->password, r->database, r->onAzure});
-  } else {
-    throw std::runtime_error("unknown database '" + database + "' (till, main, common or config)");
+    return {r->connector, r->host, r->database, r->user, r->password, r->onAzure};
   }
-  s.gDBConnector = s.gLocConnector;  // the till connection follows it for a server database
+  throw std::runtime_error("unknown database '" + database + "' (till, main, common or config)");
+}
+
+TtData& schemaTarget(AppContext& ctx, const std::string& database, TtData& spare) {
+  if (database == "till") {
+    ctx.tData.ConnectDB_TIL();
+    return ctx.tData;
+  }
+  spare.useSettings(workspaceDatabaseSettings(ctx, database));
+  spare.ConnectDB_TIL();
+  return spare;
 }
 
 }  // namespace qrv::admin

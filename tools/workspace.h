@@ -3,20 +3,18 @@
 
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv::admin {
 
-// The settings the till connection opens with.
-struct TillTarget {
-  std::string connector, host, user, password, database, onAzure;
-};
-TillTarget tillTarget(const Session& s);
-void setTillTarget(Session& s, const TillTarget& target);
+// The settings of one of the workspace's databases: "till", "main", "common" or "config". "main"
+// opens the common database to read its entry in vcSettings. Throws std::runtime_error.
+ConnectionSettings workspaceDatabaseSettings(AppContext& ctx, const std::string& database);
 
-// Points the till connection's settings at one of the workspace's databases ("till", "main",
-// "common" or "config"), so that the schema engine, which works on the till connection, reaches it.
-// "main" opens the common database to read its entry in vcSettings. Throws std::runtime_error.
-void pointTillAt(AppContext& ctx, const std::string& database);
+// The till module the schema commands change `database` through, connected: the workspace's own
+// for "till", otherwise `spare` opened on that database's settings. The session's till settings
+// stay as they are.
+TtData& schemaTarget(AppContext& ctx, const std::string& database, TtData& spare);
 
 }  // namespace qrv::admin

@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "common/identity.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "platform/shell.h"
@@ -67,21 +68,6 @@ void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
   }
 }
 
-std::string machineConfigFile(const std::string& systemRoot) {
-  const fs::path root(systemRoot);
-  fs::path base;
-  if (fs::is_directory(root / "Program Files")) base = root / "Program Files";
-  if (fs::is_directory(root / "Program Files (x86)")) base = root / "Program Files (x86)";
-  if (base.empty()) return {};
-  fs::path folder = base / "Common Files" / "Microsoft Shared";
-  if (!fs::is_directory(folder)) return {};
-  folder /= "MSHelp16";
-  if (!fs::is_directory(folder)) return {};
-  fs::path file = folder / "MSHelp16.cnf";
-  if (!fs::is_regular_file(file)) return {};
-  return file.string();
-}
-
 bool sfg_ReadSysReg(AppContext& ctx) {
   const std::string path = machineConfigFile(ctx.systemRoot);
   if (path.empty()) return false;
@@ -107,6 +93,8 @@ bool sfg_ReadSysReg(AppContext& ctx) {
   s.gBDDeviceCode = ini.read("HelpDevice", "BDDeviceCode");
   s.gODBCDriver = ini.read("ODBC", "Driver", "FreeTDS");
   s.gUtilityUserCode = ini.read("Security", "UtilityUser");
+  // The password that forces a change at sign-in; the suite's own unless the site names another.
+  s.gDefaultPassword = ini.read("Security", "DefaultPassword", "WXN582");
   s.gSessionKEY = trimText(s.gCO) + "-" + trimText(s.gBranch);
   if (trimText(s.gSvrCatCode) == "ALL") s.gSvrCatCode.clear();
   if (trimText(s.gLocConnector).empty()) s.gLocConnector = s.gDBConnector;
@@ -138,23 +126,31 @@ std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key) {
   return iniReadString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key);
 }
 
-int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {
-  Session& s = ctx.session;
-  sfg_ResetParamFields(s, "");
+std::optional<AccountingPeriod> accountingPeriodOf(AppContext& ctx, const std::string& date) {
+  const Session& s = ctx.session;
   try {
     auto rs = ctx.gData.query("SELECT * FROM SYSAP WITH (NOLOCK) \n WHERE [CO] = " + QuotedStr(s.gCO) +
                               "\n   AND [FromDate] <= " + QuotedStr(date) + "\n   AND [ToDate] >= " + QuotedStr(date));
-    if (!rs->next()) return 0;
-    s.gSParam[0] = rs->text("FromDate");
-    s.gSParam[1] = rs->text("ToDate");
-    s.gSParam[2] = rs->text("APActive");
-    s.gSParam[3] = rs->text("APOpen");
-    return static_cast<int>(rs->integer("AP"));
+    if (!rs->next()) return std::nullopt;
+    return AccountingPeriod{static_cast<int>(rs->integer("AP")), rs->text("FromDate"), rs->text("ToDate"),
+                            rs->text("APActive"), rs->text("APOpen")};
   } catch (const sql::SqlError& e) {
     sfg_ErrorDlg(ctx, "SFQRV-14", std::string("SQL Error on Table: SYSAP :-\r") + e.what(), "SysFuncQuorvel",
                  "sld_GetPeriod");
     throw;
   }
+}
+
+int sfqrv_GetPeriod(AppContext& ctx, const std::string& date) {
+  Session& s = ctx.session;
+  sfg_ResetParamFields(s, "");
+  const std::optional<AccountingPeriod> period = accountingPeriodOf(ctx, date);
+  if (!period) return 0;
+  s.gSParam[0] = period->fromDate;
+  s.gSParam[1] = period->toDate;
+  s.gSParam[2] = period->apActive;
+  s.gSParam[3] = period->apOpen;
+  return period->ap;
 }
 
 bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
@@ -171,7 +167,8 @@ bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
                  "End_Of_Day_Check");
     throw;
   }
-  const std::string monthEnd = sfqrv_GetPeriod(ctx, runDate) > 0 && s.gSParam[1] == runDate ? "Y" : "N";
+  const std::optional<AccountingPeriod> period = accountingPeriodOf(ctx, runDate);
+  const std::string monthEnd = period && period->ap > 0 && period->toDate == runDate ? "Y" : "N";
 
   std::string values;
   for (const std::string& v : {s.gCO, s.gBranch, runDate, monthEnd, std::string(), std::string(), std::string(),

@@ -2,10 +2,12 @@
 // sign-in values, the per-user session file and the end-of-day claim after a sign-in.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "platform/machine_config.h"
+#include "session/context.h"
 
 namespace qrv {
 
@@ -22,10 +24,6 @@ std::string systemRootFromEnvironment();
 // Program identity, folders, machine identity, defaults and shared objects; creates missing folders.
 void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location);
 
-// The machine configuration file under the context's system root; empty when it or one of its
-// folders is missing.
-std::string machineConfigFile(const std::string& systemRoot);
-
 // Reads the machine configuration file into the session; false when the file or a folder is missing.
 bool sfg_ReadSysReg(AppContext& ctx);
 
@@ -37,8 +35,18 @@ std::string sessionFilePath(const Session& s);
 void sfg_WriteSession_INIFile(const Session& s, const std::string& key, const std::string& value);
 std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key);
 
-// The accounting period of gCO that contains `date` (yyyy/mm/dd), 0 when none; leaves FromDate,
-// ToDate, APActive and APOpen in gSParam1..4. A database failure is shown and rethrown.
+// One accounting period of a company (a SYSAP row).
+struct AccountingPeriod {
+  int ap = 0;
+  std::string fromDate, toDate, apActive, apOpen;
+};
+
+// The accounting period of gCO that contains `date` (yyyy/mm/dd); none when there is none. The
+// session's exchange fields are not touched. A database failure is shown and rethrown.
+std::optional<AccountingPeriod> accountingPeriodOf(AppContext& ctx, const std::string& date);
+
+// The suite's form of accountingPeriodOf: the period number, 0 when none; clears the exchange fields
+// and leaves FromDate, ToDate, APActive and APOpen in gSParam1..4 for callers that read them there.
 int sfqrv_GetPeriod(AppContext& ctx, const std::string& date);
 
 // After a sign-in: claims yesterday's end-of-day run for this company and branch and starts qrvEOD.

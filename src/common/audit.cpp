@@ -8,23 +8,7 @@
 namespace qrv {
 namespace {
 
-// Shortest decimal text that reads back as the same double.
-std::string decimalText(double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string("0");
-}
-
 }  // namespace
-
-std::string leftCharacters(const std::string& text, std::size_t count) {
-  std::size_t i = 0;
-  for (std::size_t n = 0; i < text.size() && n < count; ++n) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;  // continuation bytes
-  }
-  return text.substr(0, i);
-}
 
 void saud_InitAuditFields(Session& s) {
   s.saud_Branch.clear();
@@ -134,8 +118,8 @@ std::string TSysAudit::Build_Insert_SQL() const {
       leftCharacters(zFieldDesc, 200),
       leftCharacters(zOldText, 200),
       leftCharacters(zNewText, 200),
-      decimalText(zOldValue),
-      decimalText(zNewValue),
+      shortestDecimal(zOldValue),
+      shortestDecimal(zNewValue),
       leftCharacters(zDTODate, 10),
       leftCharacters(zDTOTime, 8),
       zDTOUser,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 
@@ -40,8 +40,5 @@ class TSysAudit {
       zFieldDesc, zOldText, zNewText, zDTODate, zDTOTime, zDTOUser, zDTOMacID;
   double zOldValue = 0, zNewValue = 0;
 };
-
-// The first `count` characters (code points) of a UTF-8 text; a character is never split.
-std::string leftCharacters(const std::string& text, std::size_t count);
 
 }  // namespace qrv

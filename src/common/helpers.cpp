@@ -17,7 +17,6 @@ namespace {
 [[noreturn]] void notANumber(const std::string& s) {
   throw std::invalid_argument("'" + s + "' is not a valid floating point value");
 }
-[[noreturn]] void notADate(const std::string& s) { throw std::invalid_argument("'" + s + "' is not a valid date"); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,19 +35,6 @@ std::int64_t toInteger(const std::string& s) {
   return negative ? -value : value;
 }
 
-// Characters (code points) in a UTF-8 text.
-size_t characterCount(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string twoDigits(std::int64_t v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
-}
-
 // Part of s like Delphi's Copy: out-of-range positions give a shorter or empty text, never an error.
 std::string copyOf(const std::string& s, size_t pos, size_t count) {
   return pos >= s.size() ? std::string() : s.substr(pos, count);
@@ -57,18 +43,6 @@ std::string copyOf(const std::string& s, size_t pos, size_t count) {
 std::string lastChars(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
 }  // namespace
-
-std::string sfg_Time(const Clock& clock) {
-  LocalTime t = clock.now();
-  return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
-}
-
-std::string workstationDate(const Clock& clock) {
-  LocalTime t = clock.now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t.year, t.month, t.day);
-  return text;
-}
 
 bool sfg_Validate_DateFormat(Session& session, const std::string& text) {
   const char* error = nullptr;
@@ -97,46 +71,6 @@ std::int64_t sfg_TimeToSec(const std::string& text) {
   // Minutes and seconds have at most two digits; only the hours can be too large to count in seconds.
   if (h > INT64_MAX / 3600 - 1 || h < INT64_MIN / 3600 + 1) notAnInteger(hours);
   return h * 3600 + m * 60 + sec;
-}
-
-std::string sfg_GenerateDTReference(const Clock& clock) {
-  LocalTime t = clock.now();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%4d%2.2d%2.2d%2.2d%2.2d%2.2d%3.3d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, t.millisecond);
-  return buf;
-}
-
-std::string addDaysToDateText(const std::string& text, int days) {
-  // yyyy/m/d with one or two digits for month and day, as the date conversion accepts them.
-  int parts[3] = {0, 0, 0};
-  const int maxDigits[3] = {4, 2, 2};
-  size_t pos = 0;
-  for (int p = 0; p < 3; ++p) {
-    if (p > 0) {
-      if (pos >= text.size() || text[pos] != '/') notADate(text);
-      ++pos;
-    }
-    size_t start = pos;
-    while (pos < text.size() && isDigit(text[pos]) && pos - start < static_cast<size_t>(maxDigits[p]))
-      parts[p] = parts[p] * 10 + (text[pos++] - '0');
-    if (pos == start) notADate(text);
-  }
-  if (pos != text.size()) notADate(text);
-  using namespace std::chrono;
-  year_month_day ymd{year{parts[0]}, month{static_cast<unsigned>(parts[1])}, day{static_cast<unsigned>(parts[2])}};
-  if (parts[0] < 1 || !ymd.ok()) notADate(text);
-  year_month_day moved{sys_days{ymd} + std::chrono::days{days}};
-  int y = static_cast<int>(moved.year());
-  if (y < 1 || y > 9999) notADate(text);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", y, static_cast<unsigned>(moved.month()),
-                static_cast<unsigned>(moved.day()));
-  return buf;
-}
-
-std::string dateTextToCompact(const std::string& dateText) {
-  return copyOf(dateText, 0, 4) + copyOf(dateText, 5, 2) + lastChars(dateText, 2);
 }
 
 std::string sfg_PADL(const std::string& text, char fill, int length) {
@@ -200,18 +134,8 @@ int sfg_FindColComboIndex(const std::string& code, const ColumnList& list, int c
   return found;
 }
 
-void sfg_ResetParamFields(Session& session, const std::string& kind) {
-  bool all = kind.empty();
-  if (all || kind == "S") session.gSParam.fill(std::string());
-  if (all || kind == "I") session.gIParam.fill(0);
-  if (all || kind == "D") session.gDParam.fill(0.0);
-  if (all || kind == "B") session.gBParam.fill(false);
-}
-
 void sfg_SetCursor(DialogPort& port, const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = upperAscii(name);
   if (upper == "RESET" || upper == "BUSY" || upper == "HAND" || upper == "SQL") port.setCursor(upper);
   port.processEvents();
 }

@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "platform/text.h"
-#include "common/clock.h"
-#include "common/dialog_port.h"
 #include "common/text_grid.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "session/dialog_port.h"
+#include "session/error_window.h"  // sfg_ResetParamFields
+#include "session/session.h"
 
 namespace qrv {
 
+// Dates and times (the clock and date text forms are in platform/text.h).
 
-// Dates and times.
-
-// The workstation's clock time as HH:MM:SS.
-std::string sfg_Time(const Clock& clock);
-// The workstation's date as yyyy/mm/dd (the server's date is sfg_Date).
-std::string workstationDate(const Clock& clock);
 // Checks the shape of a yyyy/mm/dd text (length, separators, year from 2000); on false the reason
 // is in session.gErrorMsg, on true gErrorMsg is empty. Months and days are not checked.
 bool sfg_Validate_DateFormat(Session& session, const std::string& text);
@@ -33,13 +29,6 @@ bool sfg_Validate_DateFormat(Session& session, const std::string& text);
 std::string sfg_SecToTime(std::int64_t seconds);
 // A duration text H:MM:SS as seconds; an empty text is 0.
 std::int64_t sfg_TimeToSec(const std::string& text);
-// A 17-digit reference yyyymmddHHMMSSmmm from the workstation's clock.
-std::string sfg_GenerateDTReference(const Clock& clock);
-// A yyyy/mm/dd text moved by days (calendar arithmetic), as yyyy/mm/dd.
-std::string addDaysToDateText(const std::string& yyyyMmDd, int days);
-// The compact form of a date text: characters 1-4, 6-7 and the last two (2025/03/07 -> 20250307).
-// The text is not checked.
-std::string dateTextToCompact(const std::string& dateText);
 
 // Text and numbers.
 
@@ -67,9 +56,6 @@ int sfg_FindColComboIndex(const std::string& code, const ColumnList& list, int c
 
 // Screen and session.
 
-// Clears exchange fields: "" all of them, "S" texts, "I" integers, "D" doubles, "B" Booleans; any
-// other kind nothing.
-void sfg_ResetParamFields(Session& session, const std::string& kind);
 // Sets the program's cursor ("RESET", "BUSY", "HAND", "SQL", any letter case; other names leave it)
 // and lets pending events run so that it shows at once.
 void sfg_SetCursor(DialogPort& port, const std::string& name);

@@ -22,14 +22,7 @@ std::string handleOfEntry(const std::string& entry) {
 
 }  // namespace
 
-std::string cutComputerName(const std::string& name) {
-  size_t chars = 0;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (chars++ == 20) return name.substr(0, i);
-  }
-  return name;
-}
+std::string cutComputerName(const std::string& name) { return leftCharacters(name, 20); }
 
 std::string formatMacAddress(const std::array<unsigned char, 6>& a) {
   char text[18];

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "common/dialog_port.h"
+#include "session/session.h"
+#include "session/dialog_port.h"
 #include "platform/desktop.h"
 #include "platform/identity.h"
 

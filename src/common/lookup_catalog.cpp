@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "platform/text.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/format_text.h"
+#include "platform/text.h"
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 
 namespace qrv {
@@ -21,25 +21,19 @@ std::string failure(const char* format, const Texts&... texts) {
   return formatText(format, kUnit, texts...);
 }
 
-std::string shortestDecimal(double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string();
-}
-
 // The entry text of one row of the single-column list.
 std::string comboEntry(const std::string& key, const sql::ResultSet& rs) {
-  if (equalsIgnoreCase(key, "SYSTAX"))
+  if (equalsNoCase(key, "SYSTAX"))
     return rs.text("TaxCode") + " - " + rs.text("TaxDesc") + " (" + shortestDecimal(rs.real("TaxRate")) + ")";
-  if (equalsIgnoreCase(key, "GLGCBTXTP"))
+  if (equalsNoCase(key, "GLGCBTXTP"))
     return rs.text("TxTp") + " - " + rs.text("Description") + " (" + rs.text("DrCr") + ")";
-  if (equalsIgnoreCase(key, "GLGCALENDAR")) return std::to_string(rs.integer("GLYear")) + " - " + rs.text("Period");
+  if (equalsNoCase(key, "GLGCALENDAR")) return std::to_string(rs.integer("GLYear")) + " - " + rs.text("Period");
   return rs.text(0) + " - " + rs.text(1);
 }
 
 std::vector<std::string> colComboRow(const std::string& key, const sql::ResultSet& rs) {
-  if (equalsIgnoreCase(key, "DEBCITYMST")) return {rs.text(0), rs.text(0) + " - " + rs.text(1)};
-  if (equalsIgnoreCase(key, "SYSTXANSMS")) return {rs.text(0), rs.text(1) + " - " + rs.text(2)};
+  if (equalsNoCase(key, "DEBCITYMST")) return {rs.text(0), rs.text(0) + " - " + rs.text(1)};
+  if (equalsNoCase(key, "SYSTXANSMS")) return {rs.text(0), rs.text(1) + " - " + rs.text(2)};
   return {rs.text(0), rs.text(1)};
 }
 
@@ -71,7 +65,7 @@ void sld_LoadCombo(AppContext& ctx, const std::string& xTable, ComboList& cmbCom
   } catch (const sql::SqlError& e) {
     throw LookupError(failure("[%s.sld_LoadCombo] SQL Error reading object \"%s\".\r%s", xTable, e.what()));
   }
-  if (equalsIgnoreCase(xTable, "SYSTAX") && (xParam1 == "I" || xParam1 == "O"))
+  if (equalsNoCase(xTable, "SYSTAX") && (xParam1 == "I" || xParam1 == "O"))
     cmbCombo.items.push_back("C - Customs VAT Rate");
   cmbCombo.dropDownCount = dropDownFor(cmbCombo.items.size());
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "common/helpers.h"
 #include "common/lookup_catalog.h"
 

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "common/helpers.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
+#include "session/error_window.h"
 
 namespace qrv {
 namespace {
@@ -16,24 +18,6 @@ int messageNumberOf(const std::string& rest) {
   if (rest.empty() || ec != std::errc() || ptr != end)
     throw std::invalid_argument("'" + rest + "' is not a valid integer value");
   return number;
-}
-
-// The error window offers a button that ends the whole program at once; it is a window's job,
-// so the core only composes the content.
-void showErrorWindow(AppContext& ctx, const std::string& errorNumber, const std::string& text,
-                     const std::string& programName, const std::string& routine) {
-  Session& s = ctx.session;
-  ErrorWindowContent c;
-  c.errorNumber = errorNumber;
-  c.message = "\r" + text;
-  c.programName = programName;
-  c.routine = routine;
-  c.logMessage = s.gErrorLogMsg;
-  c.version = s.gVersion;
-  c.suggestions = isBlank(s.gErrorComment) ? std::string() : "\r" + s.gErrorComment;
-  s.gErrorLogMsg.clear();
-  ctx.dialogs.errorWindow(c);
-  ctx.dialogs.processEvents();
 }
 
 }  // namespace

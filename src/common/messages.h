@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 

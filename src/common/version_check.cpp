@@ -4,7 +4,8 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
-#include "common/text_case.h"
+#include "data/modules.h"
+#include "platform/text.h"
 #include "data/sql_builder.h"
 
 namespace qrv {
@@ -63,7 +64,7 @@ bool sfg_CheckEXEVersion(AppContext& ctx) {
   }
   if (trimText(s.gEXETitle).empty()) s.gEXETitle = description;
   s.gSystemVersion = registered;
-  if (equalsIgnoreCase(s.gSystemVersion, s.gVersion)) return true;
+  if (equalsNoCase(s.gSystemVersion, s.gVersion)) return true;
   if (sfg_VersionDlg(ctx)) return true;
   ctx.dialogs.processEvents();
   return false;

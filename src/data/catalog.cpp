@@ -1,7 +1,8 @@
 #include "data/catalog.h"
 
-#include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -13,7 +14,7 @@ std::string slc_GetEXETitle(AppContext& ctx, const std::string& programFile) {
     auto rs = ctx.cData.query("SELECT * FROM vcMainMenu WITH (NOLOCK)\n WHERE [PgmName] = " + QuotedStr(name));
     return rs->next() ? rs->text("DisplayName") : std::string();
   } catch (const sql::SqlError&) {
-    sfg_ErrorDlg(ctx, "SLC-004", "SQL Error on : vcMainMenu", kQueryUnit, "slc_GetEXETitle");
+    showSystemError(ctx, "SLC-004", "SQL Error on : vcMainMenu", kQueryUnit, "slc_GetEXETitle");
     return std::string();
   }
 }

@@ -1,10 +1,14 @@
 #include "data/data_module.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/sql/connection_text.h"
+#include "platform/text.h"
+#include "platform/wait_hook.h"
 
 namespace qrv {
 
@@ -59,14 +63,21 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
     location = session_.gEXEPath + location;
   connectionText_ = sfg_BuildUNIConnectionStr(provider, server, location, user, password, onAzure);
   try {
-    connection_ = sql::openConnectionText(connectionText_, options);
+    if (sql::isEmbeddedProvider(provider)) {
+      connection_ = sql::openConnectionText(connectionText_, options);
+    } else {
+      // A server can take long to answer (or never, without a time-out): the connection opens on a
+      // thread of its own while the windows go on painting.
+      auto pending = std::async(std::launch::async, [text = connectionText_, options] {
+        return sql::openConnectionText(text, options);
+      });
+      while (pending.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) runWaitHook();
+      connection_ = pending.get();
+    }
   } catch (const std::exception& e) {
     connection_.reset();
     // The format carries three %s: unit, database, reason.
-    int n = std::snprintf(nullptr, 0, format, unit_.c_str(), database.c_str(), e.what());
-    std::string text(static_cast<size_t>(n), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, unit_.c_str(), database.c_str(), e.what());
-    throw ConnectError(text);
+    throw ConnectError(formatText(format, unit_, database, e.what()));
   }
   return connected();
 }
@@ -74,9 +85,14 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
 namespace {
 
 // Writes the batch one line per buffer line, over any earlier content.
-void writeErrorFile(const std::string& path, const StatementBuffer& lines) {
+void writeErrorFile(const std::string& path, const StatementBuffer& lines, const std::vector<std::string>& secrets) {
   std::ofstream out(path, std::ios::trunc);
-  for (const auto& line : lines) out << line << '\n';
+  for (const auto& line : lines) out << maskSecrets(line, secrets, false) << '\n';
+}
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
 }
 
 std::string joinLines(const StatementBuffer& lines) {
@@ -90,8 +106,23 @@ std::string joinLines(const StatementBuffer& lines) {
 
 }  // namespace
 
+std::string maskSecrets(std::string text, const std::vector<std::string>& secrets, bool bare) {
+  static const std::string mask = "########";
+  for (const auto& secret : secrets) {
+    if (secret.empty()) continue;
+    // The quoted literal first: a secret holding a quote appears doubled in a statement.
+    std::string quoted = "'";
+    for (char c : secret) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    quoted += "'";
+    replaceAll(text, quoted, "'" + mask + "'");
+    if (bare) replaceAll(text, secret, mask);
+  }
+  return text;
+}
+
 bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
-                           const std::string& errorFile, std::string& failure) {
+                           const std::string& errorFile, std::string& failure,
+                           const std::vector<std::string>& secrets) {
   failure.clear();
   if (skipWhenEmpty && buffer.empty()) return true;
   StatementBuffer lines;
@@ -103,7 +134,7 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
     if (transactional) conn.commit();
     return true;
   } catch (const std::exception& e) {
-    failure = e.what();
+    failure = maskSecrets(e.what(), secrets, true);
     if (transactional) {
       try {
         if (conn.inTransaction()) conn.rollback();
@@ -111,7 +142,7 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
         // The connection is gone; nothing was committed.
       }
     }
-    writeErrorFile(errorFile, lines);
+    writeErrorFile(errorFile, lines, secrets);
     return false;
   }
 }

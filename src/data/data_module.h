@@ -7,9 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/session.h"
-#include "common/dialog_port.h"
+#include "session/session.h"
+#include "session/dialog_port.h"
 #include "platform/sql/connection.h"
 
 namespace qrv {
@@ -36,6 +37,11 @@ std::string sfg_BuildUNIConnectionStr(const std::string& provider, const std::st
                                       const std::string& password, const std::string& onAzure);
 
 // Common ground of the four connection-holding modules.
+// The text with each non-empty secret's quoted literal replaced by '########' (a fixed width, so
+// that not even the length shows); with `bare` also every other occurrence of the secret. Statements
+// carry a secret only as a literal; a database's message may quote it in its own way.
+std::string maskSecrets(std::string text, const std::vector<std::string>& secrets, bool bare);
+
 class DataModule {
  public:
   DataModule(Session& session, DialogPort& dialogs, std::string connectionName, std::string unit);
@@ -66,9 +72,11 @@ class DataModule {
 
   // Runs one buffer as one batch. `transactional`: inside a transaction that is rolled back on
   // failure. The failed batch goes to `errorFile` (over earlier content). Returns false on failure
-  // and leaves the database's message in `failure`.
+  // and leaves the database's message in `failure`. Each of `secrets` (a password being stored) is
+  // masked in the error file and in `failure`, so that it never lands on disk or on screen.
   bool runBuffer(StatementBuffer& buffer, bool transactional, bool skipWhenEmpty,
-                 const std::string& errorFile, std::string& failure);
+                 const std::string& errorFile, std::string& failure,
+                 const std::vector<std::string>& secrets = {});
 
   sql::ConnectionOptions baseOptions() const;
 

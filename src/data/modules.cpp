@@ -1,7 +1,6 @@
 #include "data/modules.h"
 
-#include "app/context.h"
-#include "common/messages.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -30,10 +29,10 @@ bool TgData::ConnectDB_QRV(const std::string& provider, const std::string& serve
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TgData::qrv_ExecSQL(int buffer) {
+bool TgData::qrv_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
   session_.gErrorMsg.clear();
   std::string failure;
-  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure))
+  if (runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Quorvel.TXT", failure, secrets))
     return true;
   dialogs_.errorBox("SQL Error\r" + failure);
   return false;
@@ -53,7 +52,7 @@ std::string TgData::QRV_GetSPID(AppContext& ctx) {
     auto rs = query("SELECT @@SPID AS SPID");
     return rs->next() ? rs->text("SPID") : std::string();
   } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
+    showSystemError(ctx, "999999", std::string("SQL Error on Table: SPID :-\r") + e.what(), kQueryUnit, "QRV_GetSPID");
     throw;
   }
 }
@@ -62,6 +61,9 @@ bool TtData::ConnectDB_TIL() {
   sql::ConnectionOptions o = baseOptions();
   o.autoReconnect = true;
   o.pooling = true;
+  if (settings_)
+    return open(settings_->connector, settings_->host, settings_->database, settings_->user, settings_->password,
+                settings_->onAzure, o, "%s.ConnectDB_TIL - Failed to connect to database [%s].\r: %s");
   // The till database follows the main database's provider; a workstation whose section Local names
   // the embedded database keeps its till database there whatever the main database is.
   const std::string& provider =
@@ -95,9 +97,9 @@ bool TcfgData::ConnectDB_CFG(const std::string& provider, const std::string& ser
               "%s.QuorvelConnect - Failed to connect to database [%s]. Reason: %s");
 }
 
-bool TcfgData::cfg_ExecSQL(int buffer) {
-  std::string failure;
-  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", failure);
+bool TcfgData::cfg_ExecSQL(int buffer, const std::vector<std::string>& secrets) {
+  return runBuffer(session_.buffer(buffer), true, true, session_.gSQLPath + "SQLError-Config.TXT", lastFailure_,
+                   secrets);
 }
 
 }  // namespace qrv

@@ -1,10 +1,8 @@
 #include "data/sql_builder.h"
 
-#include <algorithm>
-#include <cctype>
-
-#include "common/helpers.h"
-#include "common/messages.h"
+#include "data/modules.h"
+#include "platform/text.h"
+#include "session/error_window.h"
 
 namespace qrv {
 
@@ -32,9 +30,7 @@ std::string QuotedStrArray(const std::vector<std::string>& values) {
 void sfg_ClearSQL(Session& s) { s.gSQL.clear(); }
 
 bool sfg_AddSQL(Session& s, const std::string& statement, const std::string& mode) {
-  std::string upper = mode;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (upper == "NEW") s.gSQL.clear();
+  if (equalsNoCase(mode, "NEW")) s.gSQL.clear();
   s.gSQL.push_back(statement + " ;");
   return true;
 }
@@ -48,7 +44,7 @@ std::string sfg_GetServerDate(AppContext& ctx) {
       result = stamp.substr(0, stamp.find(' '));
     }
   } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: XXXXX :-\r") + e.what(), kQueryUnit, "");
+    showSystemError(ctx, "999999", std::string("SQL Error on Table: XXXXX :-\r") + e.what(), kQueryUnit, "");
     throw;
   }
   return result;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv {
 

@@ -22,12 +22,6 @@ constexpr const char* kNotAuthenticated = "Not authenticated. Please call Authen
 // UTF-8 is sent with replacement characters rather than failing the request.
 std::string dumpAscii(const ordered_json& j) { return j.dump(-1, ' ', true, json::error_handler_t::replace); }
 
-std::string twoDigits(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
 // Writing a parsed reply back out recurses once per nesting level; a reply nested deeper than this
 // is no answer of the service and is not written out, so it cannot exhaust the stack.
 constexpr int kMaxShownDepth = 256;

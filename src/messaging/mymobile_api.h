@@ -12,7 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "common/clock.h"
+#include "platform/clock.h"
 #include "platform/http.h"
 
 namespace qrv {

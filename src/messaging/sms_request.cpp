@@ -9,6 +9,7 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 
 namespace qrv {

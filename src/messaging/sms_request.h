@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 #include "messaging/sms_transport.h"
 
 namespace qrv {

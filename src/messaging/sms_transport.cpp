@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/startup.h"
+#include "platform/machine_config.h"
 #include "common/helpers.h"
 #include "messaging/json_tag.h"
 #include "messaging/mymobile_api.h"

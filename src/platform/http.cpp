@@ -1,12 +1,15 @@
 #include "platform/http.h"
 
 #include "platform/text.h"
+#include "platform/wait_hook.h"
 
 #include <curl/curl.h>
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace qrv::http {
 namespace {
@@ -102,6 +105,12 @@ Result Client::perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  // Lets the windows paint while the transfer waits on the network.
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+    runWaitHook();
+    return 0;
+  });
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -144,27 +153,15 @@ Result Client::perform(const Request& request) {
 }
 
 std::string urlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
+  // libcurl ignores the handle (and accepts none) since 7.82.
+  std::unique_ptr<char, decltype(&curl_free)> escaped(
+      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
+  if (!escaped) throw std::bad_alloc();
+  return escaped.get();
 }
 
 bool isHttpsUrl(std::string_view url) {
-  constexpr std::string_view prefix = "https://";
-  if (url.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-  return true;
+  return startsWithNoCase(url, "https://");
 }
 
 }  // namespace qrv::http

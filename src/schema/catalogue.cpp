@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "platform/text.h"
 #include "schema/catalogue_files.h"
 
 namespace qrv::schema {
@@ -183,7 +183,7 @@ Catalogue loadEmbedded(std::initializer_list<const char*> files) {
 const TableDef* Catalogue::find(std::string_view table) const {
   for (const TableDef& t : tables)
     for (const std::string& n : t.names)
-      if (equalsIgnoreCase(n, table)) return &t;
+      if (equalsNoCase(n, table)) return &t;
   return nullptr;
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/format_text.h"
+#include "platform/text.h"
 #include "common/helpers.h"
-#include "common/text_case.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 
 namespace qrv::schema {
@@ -98,8 +98,8 @@ std::string addColumnTypeClause(const std::string& dataType, const std::string& 
 
 std::unique_ptr<sql::ResultSet> SchemaEngine::openProbe(const std::string& sql) {
   ++probes_;
-  if (!ctx_.tData.connected()) ctx_.tData.ConnectDB_TIL();
-  return ctx_.tData.query(sql);
+  if (!target_.connected()) target_.ConnectDB_TIL();
+  return target_.query(sql);
 }
 
 bool SchemaEngine::executeChange(const ChangeStatement& change) {
@@ -107,7 +107,7 @@ bool SchemaEngine::executeChange(const ChangeStatement& change) {
   bool ok = true;
   if (!dryRun_) {
     sfg_AddSQL(ctx_.session, change.sql, "NEW");
-    ok = ctx_.tData.til_ExecSQL(1);
+    ok = target_.til_ExecSQL(1);
   }
   if (observer_) observer_(change, ok);
   return ok;
@@ -117,7 +117,7 @@ bool SchemaEngine::sdb_Local_Query(const std::string& sql, const std::string& mo
   try {
     auto rs = openProbe(sql);
     if (!rs->next()) return false;
-    if (equalsIgnoreCase(mode, "FC")) {
+    if (equalsNoCase(mode, "FC")) {
       sdb_DataType = rs->text("DATA_TYPE");
       sdb_CharLegnth = static_cast<std::int32_t>(rs->integer("CHARACTER_MAXIMUM_LENGTH"));
     }

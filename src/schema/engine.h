@@ -1,4 +1,5 @@
-// The schema change engine: idempotent operations that bring the till database to a wanted shape.
+// The schema change engine: idempotent operations that bring a database (the till database unless
+// the engine is given another target) to a wanted shape.
 // Every operation first asks the catalogue views whether there is anything to do; a change is one
 // statement in statement buffer 1, executed at once by the till executor in its own transaction
 // (a failure is rolled back, written to "SQLError-TILL.log" and left in gErrorMsg).
@@ -10,7 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv::schema {
 
@@ -36,7 +38,10 @@ inline constexpr const char* kEngineModule = "SysDEBQrv";
 
 class SchemaEngine {
  public:
-  explicit SchemaEngine(AppContext& ctx) : ctx_(ctx) {}
+  // Changes the workstation's till database.
+  explicit SchemaEngine(AppContext& ctx) : SchemaEngine(ctx, ctx.tData) {}
+  // Changes the database `target` opens (a till module with its own settings for another database).
+  SchemaEngine(AppContext& ctx, TtData& target) : ctx_(ctx), target_(target) {}
 
   // In a dry run the probes still read the database but no change statement is executed; each is
   // reported to the observer as if it had succeeded.
@@ -82,9 +87,11 @@ class SchemaEngine {
   std::unique_ptr<sql::ResultSet> openProbe(const std::string& sql);
 
   AppContext& context() { return ctx_; }
+  TtData& target() { return target_; }
 
  private:
   AppContext& ctx_;
+  TtData& target_;
   bool dryRun_ = false;
   ChangeObserver observer_;
   int probes_ = 0;

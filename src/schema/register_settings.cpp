@@ -2,6 +2,7 @@
 
 #include "common/helpers.h"
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "platform/ini.h"
 
 namespace qrv::schema {

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/context.h"
+#include "data/modules.h"
+#include "session/context.h"
 
 namespace qrv::schema {
 

@@ -1,9 +1,13 @@
 #include "schema/till_version.h"
 
+#include <algorithm>
+
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "data/data_module.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
+#include "schema/engine.h"
 #include "schema/upgrade.h"
 
 namespace qrv::schema {
@@ -25,6 +29,13 @@ bool tb_CheckLocalDBVersion(AppContext& ctx) {
   bool found = false;
   try {
     if (!ctx.tData.connected()) ctx.tData.ConnectDB_TIL();
+    // A brand-new till database has no version table yet: it is older than any level, and the
+    // upgrade that follows creates the table and records the level.
+    SchemaEngine probe(ctx);
+    if (!probe.sdb_FindTable("SYSTillControl")) {
+      s.gLocalDBVersion.clear();
+      return true;
+    }
     auto rs = ctx.tData.query(sql);
     if (rs->next()) {
       s.gLocalDBVersion = rs->text("DBVersion");
@@ -56,11 +67,26 @@ bool tb_UpdateLocalDBVersion(AppContext& ctx, const std::string& level) {
 
 bool tb_LocalDBNeedsUpgrade(const Session& s) { return s.gTillDBVersion.compare(s.gLocalDBVersion) > 0; }
 
-bool tb_SignInUpgrade(AppContext& ctx, const UpgradeStatus& status) {
+bool tb_SignInUpgrade(AppContext& ctx, const UpgradeStatus& status, const UpgradeProgress& progress) {
   if (!tb_CheckLocalDBVersion(ctx)) return false;
   if (!tb_LocalDBNeedsUpgrade(ctx.session)) return true;
   if (status) status("Warn", "Local DB Upgrade in Progress.   Please wait.....");
-  tb_Upgrade(ctx);
+  if (progress) {
+    // A dry run first, so that the user sees how far the run has come out of how many statements.
+    SchemaEngine plan(ctx);
+    plan.setDryRun(true);
+    tb_Upgrade(plan);
+    const int planned = plan.changeCount();
+    SchemaEngine engine(ctx);
+    int done = 0;
+    engine.setObserver([&](const ChangeStatement&, bool) {
+      ++done;
+      progress(done, std::max(done, planned));
+    });
+    tb_Upgrade(engine);
+  } else {
+    tb_Upgrade(ctx);
+  }
   tb_UpdateLocalDBVersion(ctx, ctx.session.gTillDBVersion);
   if (status) status("", "");
   return true;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/context.h"
+#include "session/context.h"
 
 namespace qrv::schema {
 
@@ -29,6 +29,9 @@ using UpgradeStatus = std::function<void(const std::string& kind, const std::str
 // The sign-in's steps once the till database is connected: version check, and when the program's
 // level is newer, the upgrade run followed by the version update. False when the version check
 // fails. A SchemaError of the run reaches the caller, and the level is then left as it was.
-bool tb_SignInUpgrade(AppContext& ctx, const UpgradeStatus& status);
+// `progress`, when given, is told after each change statement how many ran out of how many the run
+// plans (a dry run counts them first).
+using UpgradeProgress = std::function<void(int done, int total)>;
+bool tb_SignInUpgrade(AppContext& ctx, const UpgradeStatus& status, const UpgradeProgress& progress = {});
 
 }  // namespace qrv::schema

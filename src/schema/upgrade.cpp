@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/format_text.h"
+#include "platform/text.h"
 
 namespace qrv::schema {
 

@@ -2,8 +2,9 @@
 
 #include <map>
 
-#include "app/context.h"
-#include "common/format_text.h"
+#include "data/modules.h"
+#include "session/context.h"
+#include "platform/text.h"
 #include "common/messages.h"
 
 namespace qrv {

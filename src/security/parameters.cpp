@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "app/context.h"
-#include "common/format_text.h"
+#include "data/modules.h"
+#include "session/context.h"
+#include "platform/text.h"
 #include "common/helpers.h"
-#include "common/text_case.h"
 #include "data/sql_builder.h"
 
 namespace qrv {
@@ -123,7 +123,7 @@ void par_PopulateLegacyArrays(Session& s) {
   for (const TParameter& p : s.gParameters) {
     if (p.ParamNo < 1 || p.ParamNo > 300) continue;
     for (const auto& [family, array] : families) {
-      if (equalsIgnoreCase(p.ParamCode, family)) {
+      if (equalsNoCase(p.ParamCode, family)) {
         (*array)[static_cast<std::size_t>(p.ParamNo)] = p.ParamValue;
         break;
       }

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/session.h"
+#include "session/session.h"
 
 namespace qrv {
 

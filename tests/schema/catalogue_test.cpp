@@ -6,7 +6,7 @@
 #include <regex>
 #include <set>
 
-#include "common/text_case.h"
+#include "platform/text.h"
 #include "schema/catalogue.h"
 
 namespace qrv::schema {
@@ -44,7 +44,7 @@ TEST(CatalogueTest, DefinitionsHaveTheirWidthsAndBeginWithTheIdentity) {
   }
   for (const TableDef& def : suiteCatalogue().tables) {
     ASSERT_FALSE(def.columns.empty());
-    EXPECT_TRUE(equalsIgnoreCase(def.columns[0].name, "RecID")) << def.names[0];
+    EXPECT_TRUE(equalsNoCase(def.columns[0].name, "RecID")) << def.names[0];
     EXPECT_EQ(def.columns[0].clause, "int IDENTITY(1, 1) NOT NULL") << def.names[0];
     EXPECT_EQ(columnsOf(def).size(), def.columns.size()) << def.names[0] << " names a column twice";
   }
@@ -90,7 +90,7 @@ TEST(CatalogueTest, LengthStepsAgreeWithTheDefinitions) {
         for (const ColumnStep& step : block.steps) {
           if (step.kind != StepKind::Length) continue;
           for (const ColumnDef& c : def->columns)
-            if (equalsIgnoreCase(c.name, step.column))
+            if (equalsNoCase(c.name, step.column))
               EXPECT_EQ(c.clause, step.type + "(" + step.length + ")") << table << "." << step.column;
         }
       }

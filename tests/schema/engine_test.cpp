@@ -2,6 +2,9 @@
 // executes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "data/modules.h"
 #include "schema/engine.h"
 #include "support/app_fixture.h"
 #include "support/temp_dir.h"
@@ -237,6 +240,39 @@ TEST(EngineTextTest, TypeClausesOfAddedColumns) {
       {"NVARCHAR", "", "5", "NVARCHAR"},  // type names are compared exactly
   };
   for (const Case& c : cases) EXPECT_EQ(addColumnTypeClause(c.type, c.def, c.length), c.clause) << c.type;
+}
+
+}  // namespace
+}  // namespace qrv::schema
+
+namespace qrv::schema {
+namespace {
+
+// An engine given another target changes that database through a till module of its own; the
+// session's till settings and the workstation's till connection are not touched.
+TEST(EngineTargetTest, ChangesTheDatabaseItIsGivenAndLeavesTheTillAlone) {
+  test::AppFixture fx;
+  fx.connectCommon();
+  const Session before = fx.session();
+  TtData target(fx.session(), fx.dialogs());
+  target.useSettings({"SQLite", "", "other.db", "", "", "N"});
+  SchemaEngine engine(fx.ctx(), target);
+  EXPECT_TRUE(engine.sdb_CreateTable("T9", "CREATE TABLE [dbo].[T9] ([RecID] int IDENTITY(1, 1) NOT NULL)"));
+  EXPECT_TRUE(engine.sdb_AddColumn("T9", "Code", "nvarchar", "", "12"));
+  EXPECT_EQ(engine.changeCount(), 3);  // table, key, column
+
+  EXPECT_EQ(fx.scalar(target, "SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'T9'"), "2");
+  EXPECT_FALSE(fx.ctx().tData.connected());
+  EXPECT_EQ(fx.session().gLocDBName, before.gLocDBName);
+  EXPECT_EQ(fx.session().gLocConnector, before.gLocConnector);
+  EXPECT_EQ(fx.session().gDBConnector, before.gDBConnector);
+  EXPECT_FALSE(std::filesystem::exists(fx.dir().path() / "till.db"));
+  EXPECT_TRUE(std::filesystem::exists(fx.dir().path() / "other.db"));
+
+  // A dropped connection opens the target's own settings again, not the till's.
+  target.CloseDB_TIL();
+  EXPECT_TRUE(engine.sdb_FindTable("T9"));
+  EXPECT_FALSE(std::filesystem::exists(fx.dir().path() / "till.db"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The schema level recorded per computer and the sign-in's decision to upgrade.
 #include <gtest/gtest.h>
 
+#include "data/modules.h"
+#include "data/sql_builder.h"
 #include "schema/till_version.h"
 #include "schema/upgrade.h"
 #include "support/app_fixture.h"
@@ -63,8 +65,21 @@ TEST_F(SignInUpgradeTest, AnUpToDateOrTextuallyNewerLevelRunsNothing) {
   }
 }
 
-TEST_F(SignInUpgradeTest, AFailedVersionReadShowsError900004) {
+TEST_F(SignInUpgradeTest, ABrandNewTillDatabaseCountsAsOlderThanAnyLevel) {
   fx.exec(fx.ctx().tData, "DROP TABLE SYSTillControl");
+  fx.session().gLocalDBVersion = "14.47.41";
+  EXPECT_TRUE(tb_CheckLocalDBVersion(fx.ctx()));
+  EXPECT_EQ(fx.session().gLocalDBVersion, "");
+  fx.session().gTillDBVersion = "0.0.1";
+  EXPECT_TRUE(tb_LocalDBNeedsUpgrade(fx.session()));
+  EXPECT_TRUE(fx.dialogs().callsOf("errorWindow").empty());
+}
+
+TEST_F(SignInUpgradeTest, AFailedVersionReadShowsError900004) {
+  // A version table the read cannot use (a missing table counts as an older database instead).
+  fx.exec(fx.ctx().tData, "DROP TABLE SYSTillControl");
+  fx.exec(fx.ctx().tData, "CREATE TABLE SYSTillControl ([PCName] nvarchar(50))");
+  fx.exec(fx.ctx().tData, "INSERT INTO SYSTillControl ([PCName]) VALUES (" + QuotedStr(fx.session().gPCName) + ")");
   EXPECT_FALSE(tb_CheckLocalDBVersion(fx.ctx()));
   ASSERT_FALSE(fx.dialogs().calls.empty());
   EXPECT_EQ(fx.dialogs().calls.back().error.errorNumber, "900004");

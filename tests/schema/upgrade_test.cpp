@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "data/modules.h"
 #include "schema/catalogue.h"
 #include "schema/upgrade.h"
 #include "support/app_fixture.h"

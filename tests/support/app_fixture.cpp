@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "support/app_fixture.h"
 
 #include <filesystem>
@@ -7,7 +8,7 @@ namespace qrv::test {
 AppFixture::AppFixture()
     : clock_(LocalTime{2025, 12, 10, 14, 5, 9, 123}),
       serverNow_(std::make_shared<std::string>("2025/12/10 14:05:09")) {
-  ctx_ = std::make_unique<AppContext>(dialogs_, clock_);
+  ctx_ = std::make_unique<OwningAppContext>(dialogs_, clock_);
   Session& s = ctx_->session;
   s.gEXEPath = dir_.path().string() + "/";
   s.gSQLPath = s.gEXEPath + "SQL/";

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/context.h"
-#include "common/clock.h"
-#include "common/dialog_port.h"
+#include "data/app_context.h"
+#include "platform/clock.h"
+#include "session/dialog_port.h"
 #include "support/temp_dir.h"
 
 namespace qrv::test {
@@ -42,7 +42,7 @@ class AppFixture {
   RecordingDialogPort dialogs_;
   FixedClock clock_;
   std::shared_ptr<std::string> serverNow_;
-  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<OwningAppContext> ctx_;
 };
 
 }  // namespace qrv::test

@@ -111,6 +111,32 @@ TEST_F(QrvadminWorkspace, EachConnectionOpensTheWayTheProgramOpensIt) {
   }
 }
 
+TEST_F(QrvadminWorkspace, DemoUserHasAFingerForEitherReaderMake) {
+  const struct {
+    const char* query;
+    const char* expected;
+  } cases[] = {
+      {"SELECT [UserCode], [FPData] FROM SYSUserBiometrics", "UserCode\tFPData\nDEMO\tQRVSIMFP1:DEMO-RIGHT-INDEX\n"},
+      {"SELECT T0.[UserCode], T1.[FPData] FROM SYSUser T0 JOIN SYSBiometricDetl T1 ON T1.[BioID] = T0.[BioID]",
+       "UserCode\tFPData\nDEMO\tQRVSIMFP1:DEMO-RIGHT-INDEX\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = qrvadmin(*dir, {"sql", "--workspace", workspace, "--connection", "main", "-Q", c.query});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, c.expected);
+  }
+}
+
+TEST(QrvadminDemo, FingerprintReaderCodeMustBeKnown) {
+  TempDir dir;
+  for (const char* code : {"03", "1", ""}) {
+    Outcome o = qrvadmin(dir, {"demo", (dir.path() / "ws").string(), "--fingerprint", code});
+    EXPECT_EQ(o.exitCode, 2) << code;
+    EXPECT_NE(o.err.find("usage: qrvadmin demo DIR [--fingerprint 01|02]"), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ws"));
+}
+
 TEST_F(QrvadminWorkspace, DemoRefusesAFolderThatHoldsAWorkspace) {
   Outcome o = qrvadmin(*dir, {"demo", workspace});
   EXPECT_NE(o.exitCode, 0);

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "common/dialog_port.h"
+#include "session/dialog_port.h"
 
 class QGroupBox;
 class QPlainTextEdit;

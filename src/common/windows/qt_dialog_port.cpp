@@ -59,13 +59,27 @@ VersionWindowExit QtDialogPort::versionWindow(const VersionWindowContent& conten
   return window.exitKind();
 }
 
-bool QtDialogPort::supervisorCheck(const std::string& module, int accessNo) {
-  warningWindow("Supervisor over-ride is not available for " + module + " [" + std::to_string(accessNo) + "]", 0);
+namespace {
+
+bool refuseOverride(QtDialogPort& port, const std::string& module, int accessNo) {
+  port.warningWindow("Supervisor over-ride is not available for " + module + " [" + std::to_string(accessNo) + "]", 0);
   return false;
 }
 
+}  // namespace
+
+bool QtDialogPort::supervisorCheck(const std::string& module, int accessNo) {
+  if (!single_) return refuseOverride(*this, module, accessNo);
+  const bool granted = single_(module, accessNo, parent_);
+  processEvents();
+  return granted;
+}
+
 bool QtDialogPort::doubleSupervisorCheck(const std::string& module, int accessNo) {
-  return supervisorCheck(module, accessNo);
+  if (!double_) return refuseOverride(*this, module, accessNo);
+  const bool granted = double_(module, accessNo, parent_);
+  processEvents();
+  return granted;
 }
 
 void QtDialogPort::setCursor(const std::string& name) {

@@ -1,7 +1,9 @@
 // The dialog port on Qt: each operation shows its window modally and then lets pending events run.
 #pragma once
 
-#include "common/dialog_port.h"
+#include <functional>
+
+#include "session/dialog_port.h"
 
 class QWidget;
 
@@ -13,6 +15,14 @@ class QtDialogPort : public DialogPort {
   explicit QtDialogPort(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
 
+  // The supervisor over-ride windows live in a higher layer; the program hands them in. Each shows
+  // its window for one rule over `parent` and answers true only when it ended granted.
+  using SupervisorWindow = std::function<bool(const std::string& module, int accessNo, QWidget* parent)>;
+  void setSupervisorWindows(SupervisorWindow single, SupervisorWindow dual) {
+    single_ = std::move(single);
+    double_ = std::move(dual);
+  }
+
   void errorBox(const std::string& text) override;
   void errorWindow(const ErrorWindowContent& content) override;
   void infoWindow(const std::string& text, int closeAfterMs) override;
@@ -21,7 +31,7 @@ class QtDialogPort : public DialogPort {
   bool questionWindow(const std::string& title, const std::string& text) override;
   void accessWindow(const AccessWindowContent& content) override;
   VersionWindowExit versionWindow(const VersionWindowContent& content) override;
-  // The supervisor over-ride windows are not built yet: the over-ride is refused with a notice.
+  // Without the windows handed in, an over-ride is refused with a notice.
   bool supervisorCheck(const std::string& module, int accessNo) override;
   bool doubleSupervisorCheck(const std::string& module, int accessNo) override;
   void setCursor(const std::string& name) override;
@@ -29,6 +39,7 @@ class QtDialogPort : public DialogPort {
 
  private:
   QWidget* parent_;
+  SupervisorWindow single_, double_;
 };
 
 }  // namespace qrv

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
 
@@ -258,6 +259,46 @@ TEST_F(EndOfDay, AFailedPeriodLookupIsShownAndPassedOn) {
   EXPECT_EQ(f.dialogs().calls[0].error.errorNumber, "SFQRV-14");
   EXPECT_EQ(f.dialogs().calls[0].error.programName, "SysFuncQuorvel");
   EXPECT_EQ(f.dialogs().calls[0].error.routine, "sld_GetPeriod");
+}
+
+}  // namespace
+}  // namespace qrv
+
+namespace qrv {
+namespace {
+
+// The period read as a typed value, and the suite's routine over it that still fills the exchange
+// fields; the end-of-day claim reads the typed value and leaves the exchange fields alone.
+TEST_F(EndOfDay, ThePeriodIsReadTypedAndTheSuiteRoutineStillFillsTheExchangeFields) {
+  f.exec(f.ctx().gData,
+         "INSERT INTO SYSAP (CO, AP, FromDate, ToDate, APActive, APOpen) VALUES ('01', 2, '2025/02/01', '2025/02/28', 'N', 'Y')");
+  Session& s = f.session();
+  s.gSParam[7] = "left by an earlier call";
+  const auto period = accountingPeriodOf(f.ctx(), "2025/02/10");
+  ASSERT_TRUE(period.has_value());
+  EXPECT_EQ(period->ap, 2);
+  EXPECT_EQ(period->fromDate, "2025/02/01");
+  EXPECT_EQ(period->toDate, "2025/02/28");
+  EXPECT_EQ(period->apActive, "N");
+  EXPECT_EQ(period->apOpen, "Y");
+  EXPECT_EQ(s.gSParam[7], "left by an earlier call");
+  EXPECT_FALSE(accountingPeriodOf(f.ctx(), "2024/12/31").has_value());
+
+  EXPECT_EQ(sfqrv_GetPeriod(f.ctx(), "2025/02/10"), 2);
+  EXPECT_EQ(s.gSParam[0], "2025/02/01");
+  EXPECT_EQ(s.gSParam[1], "2025/02/28");
+  EXPECT_EQ(s.gSParam[2], "N");
+  EXPECT_EQ(s.gSParam[3], "Y");
+  EXPECT_EQ(s.gSParam[7], "");
+  EXPECT_EQ(sfqrv_GetPeriod(f.ctx(), "2024/12/31"), 0);
+  EXPECT_EQ(s.gSParam[0], "");
+
+  s.gSParam[5] = "kept";
+  f.setServerNow("2025/02/01 08:00:00");
+  EXPECT_TRUE(sfqrv_Check_EndOfDay_Run(f.ctx()));
+  EXPECT_EQ(f.scalar(f.ctx().gData, "SELECT MonthEnd FROM SYSEODLog"), "Y");
+  EXPECT_EQ(s.gSParam[5], "kept");
+  eodArguments();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/audit.h"
+#include "data/modules.h"
 #include "data/sql_builder.h"
+#include "platform/text.h"
 #include "support/app_fixture.h"
 
 namespace qrv {

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "data/catalog.h"
+#include "data/modules.h"
 #include "support/app_fixture.h"
 
 namespace qrv {

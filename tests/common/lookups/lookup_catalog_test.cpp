@@ -3,7 +3,7 @@
 #include <set>
 
 #include "common/lookup_catalog.h"
-#include "common/text_case.h"
+#include "platform/text.h"
 
 namespace qrv {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/lookups.h"
+#include "data/modules.h"
 #include "support/app_fixture.h"
 
 namespace qrv {

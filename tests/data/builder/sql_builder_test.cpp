@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
 

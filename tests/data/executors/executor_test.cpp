@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
 

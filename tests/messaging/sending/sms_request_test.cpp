@@ -1,3 +1,4 @@
+#include "data/modules.h"
 #include "messaging/sms_request.h"
 
 #include <gtest/gtest.h>

@@ -98,7 +98,8 @@ std::string joinRow(const std::vector<std::string>& row) {
 }
 
 std::filesystem::path corpusPath(const std::string& file) {
-  return std::filesystem::path(__FILE__).parent_path() / "corpus" / file;
+  // Found from the tests folder (a compiler cache may leave __FILE__ relative to the build).
+  return std::filesystem::path(QRV_TEST_DATA_DIR).parent_path() / "platform" / "sqlite" / "corpus" / file;
 }
 
 const char* const kCorpusFiles[] = {"program_statements.txt", "schema_statements.txt", "server_answers.txt"};

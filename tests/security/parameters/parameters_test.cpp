@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/modules.h"
 #include "security/parameters.h"
 #include "support/app_fixture.h"
 

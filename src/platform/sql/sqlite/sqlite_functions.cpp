@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_authorizer.h"
 

@@ -1,0 +1,248 @@
+// The installation register at size: 5,000 customers, 20,000 servers and 100,000 databases on the
+// embedded database. Measured as the user meets them: opening the customer list (the register
+// connection, the window and its first screenful), a search by name and by suite account, and
+// opening a customer's servers with their users and the first server's databases. Each is compared
+// with a floor measured in the same run: the same statements through the register connection,
+// reading as many rows as the window shows, without any window.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/windows/grid_view.h"
+#include "data/app_context.h"
+#include "data/sql_builder.h"
+#include "platform/clock.h"
+#include "register/register_lists.h"
+#include "register/windows/customer_list_window.h"
+#include "register/windows/register_window.h"
+#include "register/windows/servers_window.h"
+#include "schema/engine.h"
+#include "schema/upgrade.h"
+#include "session/dialog_port.h"
+
+namespace qrv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCustomers = 5000;
+constexpr int kServersPerCustomer = 4;    // 20,000 servers
+constexpr int kDatabasesPerServer = 5;    // 100,000 databases
+constexpr int kShownRows = GridModel::kBatchRows;
+
+class RegisterBench {
+ public:
+  RegisterBench() : clock_(LocalTime{2025, 12, 10, 14, 5, 9, 0}), ctx_(dialogs_, clock_) {
+    dir_ = fs::temp_directory_path() / ("qrv_register_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "SQL");
+    fs::create_directories(dir_ / "Session");
+    Session& s = ctx_.session;
+    s.gEXEPath = dir_.string() + "/";
+    s.gSQLPath = s.gEXEPath + "SQL/";
+    s.gUserCode = "USR01";
+    s.gLocConnector = "SQLite";
+    ctx_.systemRoot = s.gEXEPath;
+    const fs::path config = dir_ / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16";
+    fs::create_directories(config);
+    std::FILE* f = std::fopen((config / "MSHelp16.cnf").string().c_str(), "w");
+    std::fputs("[Register]\nConnector=SQLite\nHost=\nUser=\nPswd=\nDBName=register.db\nOnAzure=N\n", f);
+    std::fclose(f);
+    createTables();
+    fill();
+  }
+  ~RegisterBench() {
+    ctx_.cfgData.CloseDB_CFG();
+    fs::remove_all(dir_);
+  }
+  AppContext& ctx() { return ctx_; }
+
+ private:
+  void createTables() {
+    ctx_.session.gLocDBName = "register.db";
+    ctx_.tData.ConnectDB_TIL();
+    schema::SchemaEngine engine(ctx_);
+    schema::upgradeDatabase(engine, schema::DatabaseKind::Register);
+    ctx_.tData.CloseDB_TIL();
+  }
+
+  // Rows go in through the register connection in batches of one transaction each.
+  void fill() {
+    ctx_.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+    sql::Connection& c = ctx_.cfgData.connection();
+    std::string batch;
+    int pending = 0;
+    auto add = [&](const std::string& statement) {
+      batch += statement + " ;\n";
+      if (++pending == 2000) flush(c, batch, pending);
+    };
+    char name[64], account[16];
+    for (int cust = 1; cust <= kCustomers; ++cust) {
+      std::snprintf(name, sizeof name, "Customer %05d %s", cust, cust % 3 ? "Stores" : "Pharmacy");
+      std::snprintf(account, sizeof account, "D%05d", cust);
+      add("INSERT INTO CustMst ([CustID], [Name], [Status], [DEBAccount]) VALUES (" +
+          QuotedStrArray({std::to_string(cust), name, cust % 10 ? "A" : "I", account}) + ")");
+      for (int server = 1; server <= kServersPerCustomer; ++server) {
+        add("INSERT INTO ServerMst ([CO], [CustID], [ServerID], [Description], [ServerType], [SQLPort], [DBCount]) "
+            "VALUES (" +
+            QuotedStrArray({"01", std::to_string(cust), std::to_string(server), std::string(name) + " server",
+                            server == 1 ? "L" : "C", "1433", std::to_string(kDatabasesPerServer)}) +
+            ")");
+        for (int db = 1; db <= kDatabasesPerServer; ++db)
+          add("INSERT INTO DatabaseMst ([CO], [CustID], [ServerID], [DBID], [CustNo], [DBName], [RegName], "
+              "[RegLocation], [FixedUsers], [AppUsers], [OfflineTills], [SQLPort]) VALUES (" +
+              QuotedStrArray({"01", std::to_string(cust), std::to_string(server), std::to_string(db), account,
+                              "QRV-" + std::to_string(db), name, "Head office", std::to_string(1 + (cust + db) % 25),
+                              "2", "1", "1433"}) +
+              ")");
+      }
+    }
+    flush(c, batch, pending);
+  }
+
+  static void flush(sql::Connection& c, std::string& batch, int& pending) {
+    if (batch.empty()) return;
+    c.begin();
+    c.execute(batch);
+    c.commit();
+    batch.clear();
+    pending = 0;
+  }
+
+  fs::path dir_;
+  RecordingDialogPort dialogs_;
+  FixedClock clock_;
+  OwningAppContext ctx_;
+};
+
+std::unique_ptr<RegisterBench> theBench;
+RegisterBench& bench() {
+  if (!theBench) theBench = std::make_unique<RegisterBench>();
+  return *theBench;
+}
+
+// Reads up to `rows` rows of a statement on the register connection; the number read.
+int readRows(AppContext& ctx, const std::string& sql, int rows) {
+  auto rs = ctx.cfgData.query(sql);
+  int n = 0;
+  while (n < rows && rs->next()) {
+    benchmark::DoNotOptimize(rs->text(0));
+    ++n;
+  }
+  return n;
+}
+
+// ---- Opening the customer list
+
+void BM_OpenCustomerList(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  ctx.cfgData.CloseDB_CFG();
+  for (auto _ : state) {
+    std::unique_ptr<TfrmTSH200> list(static_cast<TfrmTSH200*>(createRegisterWindow(ctx, nullptr)));
+    list->show();  // opens the register connection's list: every customer by name
+    benchmark::DoNotOptimize(list->grid()->model()->rowCount());
+    list->close();
+  }
+  state.counters["rows shown"] = kShownRows;
+}
+BENCHMARK(BM_OpenCustomerList)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCustomerList_Floor(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  for (auto _ : state) {
+    ctx.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+    benchmark::DoNotOptimize(readRows(ctx, customerListSql(""), kShownRows));
+    ctx.cfgData.CloseDB_CFG();
+  }
+}
+BENCHMARK(BM_OpenCustomerList_Floor)->Unit(benchmark::kMillisecond);
+
+// ---- Searching the list
+
+struct Search {
+  CustomerSearch by;
+  const char* text;
+};
+const Search kSearches[] = {{CustomerSearch::Name, "0123"}, {CustomerSearch::Account, "D0456"},
+                            {CustomerSearch::Name, "pharmacy"}};
+
+void BM_Search(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  std::unique_ptr<TfrmTSH200> list(static_cast<TfrmTSH200*>(createRegisterWindow(ctx, nullptr)));
+  list->show();
+  const Search& s = kSearches[state.range(0)];
+  int found = 0;
+  for (auto _ : state) {
+    list->showSearch(s.by);
+    list->searchText()->setText(s.text);
+    list->runSearch();
+    found = list->grid()->model()->rowCount();
+  }
+  state.SetLabel(customerSearchLabel(s.by) + " '" + s.text + "'");
+  state.counters["rows shown"] = found;
+  list->close();
+}
+BENCHMARK(BM_Search)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_Search_Floor(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  ctx.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+  const Search& s = kSearches[state.range(0)];
+  for (auto _ : state)
+    benchmark::DoNotOptimize(readRows(ctx, customerListSql(customerSearchCondition(s.by, s.text)), kShownRows));
+  state.SetLabel(customerSearchLabel(s.by) + " '" + s.text + "'");
+  ctx.cfgData.CloseDB_CFG();
+}
+BENCHMARK(BM_Search_Floor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// ---- Opening a customer's servers
+
+void BM_OpenServers(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  std::unique_ptr<TfrmTSH200> list(static_cast<TfrmTSH200*>(createRegisterWindow(ctx, nullptr)));
+  const int custId = static_cast<int>(state.range(0));
+  int databases = 0;
+  for (auto _ : state) {
+    TfrmTSH201 servers(ctx, nullptr);
+    servers.setCustomer(custId, "Customer");
+    servers.show();  // servers with their users, then the first server's databases
+    databases = servers.databaseGrid()->model()->rowCount();
+    servers.close();
+  }
+  state.counters["databases shown"] = databases;
+  list->close();
+}
+BENCHMARK(BM_OpenServers)->Arg(1)->Arg(2500)->Arg(kCustomers)->Unit(benchmark::kMillisecond);
+
+void BM_OpenServers_Floor(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  ctx.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+  const int custId = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(readRows(ctx, customerServersSql(custId), kShownRows));
+    benchmark::DoNotOptimize(readRows(ctx, serverDatabasesSql(custId, 1), kShownRows));
+  }
+  ctx.cfgData.CloseDB_CFG();
+}
+BENCHMARK(BM_OpenServers_Floor)->Arg(1)->Arg(2500)->Arg(kCustomers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qrv
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  qrv::bench();  // the register is filled before the first measurement
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qrv::theBench.reset();
+  return 0;
+}

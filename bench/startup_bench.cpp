@@ -1,0 +1,170 @@
+// Start-up of the program on the demo workspace, beside a minimal Qt program in the same run:
+// - process start to a usable sign-in window, against process start to a minimal Qt window shown
+//   and painted (each a fresh process of this benchmark, so both load the same libraries);
+// - within one process: main window to sign-in window, and OK to a usable main window (status bars
+//   filled), against a minimal window shown and painted.
+// Prints medians of several rounds.
+//
+// Usage: startup_bench [ROUNDS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "app/windows/look.h"
+#include "app/windows/main_window.h"
+#include "app/windows/signin_window.h"
+#include "app/windows/upper_case_edit.h"
+#include "common/windows/qt_dialog_port.h"
+#include "data/app_context.h"
+#include "platform/clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PaintProbe : public QWidget {
+ public:
+  bool painted = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { painted = true; }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A minimal window: created, shown and painted once.
+double floorRound() {
+  QElapsedTimer t;
+  t.start();
+  PaintProbe w;
+  w.resize(500, 330);
+  w.show();
+  while (!w.painted) QApplication::processEvents();
+  return t.nsecsElapsed() / 1e6;
+}
+
+// Runs this program again with `mode` and returns the wall time until it exited, in ms.
+double childRound(const char* self, const char* mode, const std::string& workspace) {
+  QElapsedTimer t;
+  t.start();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(self, self, mode, workspace.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "child %s failed\n", mode);
+    std::exit(1);
+  }
+  return t.nsecsElapsed() / 1e6;
+}
+
+struct ProgramRound {
+  double toSignIn = 0;
+  double toMainWindow = 0;
+};
+
+// `stopAtSignIn`: the process ends as soon as the sign-in window is usable.
+ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = false) {
+  qrv::QtDialogPort dialogs;
+  auto clock = qrv::makeSystemClock();
+  qrv::OwningAppContext ctx(dialogs, *clock);
+  ctx.systemRoot = workspace + "/";
+  ProgramRound r;
+  QElapsedTimer t;
+  t.start();
+  qrv::sfg_InitGlobalVars(ctx, {workspace + "/", "qrvTSH"});
+  qrv::frmMAIN000 main(ctx, {}, {});
+  dialogs.setParent(&main);
+  QElapsedTimer ok;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* signIn = qobject_cast<qrv::TfrmCMN999*>(QApplication::activeModalWidget());
+    if (!signIn || !signIn->isVisible() || !signIn->edUserCode()->hasFocus()) return;
+    probe.stop();
+    r.toSignIn = t.nsecsElapsed() / 1e6;
+    if (stopAtSignIn) std::_Exit(0);
+    signIn->edUserCode()->setText("DEMO");
+    signIn->edUserPswd()->setText("DEMO");
+    ok.start();
+    signIn->btnOKClick();
+  });
+  bool finished = false;
+  QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, [&](bool signedIn) {
+    if (!signedIn) {
+      std::fprintf(stderr, "the sign-in failed\n");
+      std::exit(1);
+    }
+    QApplication::processEvents();  // the filled status bars paint
+    r.toMainWindow = ok.nsecsElapsed() / 1e6;
+    finished = true;
+  });
+  probe.start();
+  main.show();
+  while (!finished) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  qrv::applyLook(app);
+  if (argc == 3 && std::string(argv[1]) == "--child-minimal") {
+    floorRound();
+    std::_Exit(0);
+  }
+  if (argc == 3 && std::string(argv[1]) == "--child-signin") {
+    programRound(argv[2], true);
+    return 1;
+  }
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
+
+  const fs::path workspace = fs::temp_directory_path() / ("qrv-startup-bench-" + std::to_string(getpid()));
+  fs::remove_all(workspace);
+  const std::string demo = std::string(QRVADMIN) + " demo '" + workspace.string() + "' > /dev/null";
+  if (std::system(demo.c_str()) != 0) return 1;
+  setenv("QRV_HOME", workspace.c_str(), 1);
+
+  // One round first, so that the till database is at the program's level and the files are warm.
+  programRound(workspace.string());
+  std::vector<double> floors, signIn, mainWindow, processFloor, processSignIn;
+  for (int i = 0; i < rounds; ++i) {
+    processFloor.push_back(childRound(argv[0], "--child-minimal", workspace.string()));
+    processSignIn.push_back(childRound(argv[0], "--child-signin", workspace.string()));
+    floors.push_back(floorRound());
+    ProgramRound r = programRound(workspace.string());
+    signIn.push_back(r.toSignIn);
+    mainWindow.push_back(r.toMainWindow);
+  }
+  fs::remove_all(workspace);
+  const double f = median(floors);
+  std::printf("%-44s %10s %10s\n", "measure (median of rounds)", "ms", "x floor");
+  const double pf = median(processFloor);
+  std::printf("%-44s %10.1f %10s\n", "process: minimal Qt program to its window", pf, "1.00");
+  std::printf("%-44s %10.1f %10.2f\n", "process: program start to sign-in window", median(processSignIn),
+              median(processSignIn) / pf);
+  std::printf("%-44s %10.1f %10s\n", "minimal Qt window, shown and painted", f, "1.00");
+  std::printf("%-44s %10.1f %10.2f\n", "start to a usable sign-in window", median(signIn), median(signIn) / f);
+  std::printf("%-44s %10.1f %10.2f\n", "OK to a usable main window", median(mainWindow), median(mainWindow) / f);
+  return 0;
+}

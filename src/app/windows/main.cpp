@@ -1,0 +1,50 @@
+// The program block: the application, the main window and the data modules; the main window's
+// first showing runs the start-up and the sign-in.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/windows/look.h"
+#include "app/windows/main_window.h"
+#include "common/windows/qt_dialog_port.h"
+#include "common/windows/working_window.h"
+#include "data/app_context.h"
+#include "platform/clock.h"
+#include "platform/wait_hook.h"
+#include "register/windows/register_window.h"
+#include "security/windows/password_windows.h"
+#include "security/windows/supervisor_windows.h"
+#include "timesheet/windows/time_logging_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("qrvTSH");
+  qrv::applyLook(app);
+
+  // While a connection opens or an SMS goes out the windows keep painting; what the user types
+  // waits until the work is done.
+  qrv::setWaitHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  qrv::QtDialogPort dialogs;
+  auto clock = qrv::makeSystemClock();
+  qrv::OwningAppContext ctx(dialogs, *clock);
+  ctx.systemRoot = qrv::systemRootFromEnvironment();
+  qrv::sfg_InitGlobalVars(ctx, qrv::locateProgram(argv[0]));
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qrv::connectSupervisorWindows(dialogs, ctx);
+  qrv::frmMAIN000 main(ctx, args, [&ctx](const std::string& userCode, QWidget* parent) {
+    return qrv::showForcedPasswordChange(ctx, userCode, parent);
+  });
+  dialogs.setParent(&main);
+  main.setChildFactory([&ctx, &main](const std::string& code) -> qrv::WorkingWindow* {
+    if (code == "TSH000") return qrv::createTimeLoggingWindow(ctx, &main);
+    if (code == "TSH200") return qrv::createRegisterWindow(ctx, &main);
+    return nullptr;
+  });
+  QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, &app, [&](bool signedIn) {
+    if (!signedIn && !main.isVisible()) app.quit();
+  });
+  main.show();
+  return app.exec();
+}

@@ -1,0 +1,558 @@
+#include "app/windows/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/open_forms.h"
+#include "app/startup.h"
+#include "app/windows/branch_change_window.h"
+#include "app/windows/main_area.h"
+#include "app/windows/module_switch_window.h"
+#include "app/windows/open_forms_window.h"
+#include "app/windows/signin_chooser.h"
+#include "app/windows/system_info_window.h"
+#include "common/helpers.h"
+#include "common/version_check.h"
+#include "common/windows/status_bar_widget.h"
+#include "common/windows/working_window.h"
+#include "data/catalog.h"
+#include "data/modules.h"
+#include "data/sql_builder.h"
+#include "platform/text.h"
+#include "security/parameters.h"
+
+namespace qrv {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A toolbar picture from the desktop's icon theme (Adwaita when no theme is set), else the style's.
+QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") QIcon::setThemeName("Adwaita");
+  return QIcon::fromTheme(name, style->standardIcon(fallback));
+}
+
+// Tile and cascade have no theme picture: small window frames, side by side or stepped.
+QIcon windowsIcon(bool tiled) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(31, 78, 121), 1.5));
+  auto frame = [&](QRectF r) {
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setBrush(QColor(31, 78, 121));
+    p.drawRect(QRectF(r.left(), r.top(), r.width(), 3));
+  };
+  if (tiled) {
+    frame({2.5, 3.5, 9, 17});
+    frame({12.5, 3.5, 9, 17});
+  } else {
+    frame({2.5, 2.5, 13, 11});
+    frame({6.5, 6.5, 13, 11});
+    frame({10.5, 10.5, 11, 11});
+  }
+  return QIcon(pm);
+}
+
+// The pause after asking a child to close: the window keeps painting, input waits.
+void pauseWithoutInput(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The empty child that stands in for a working window not built into this program yet.
+class PlaceholderWindow : public WorkingWindow {
+ public:
+  PlaceholderWindow(const QString& code, const QString& title) : WorkingWindow(code) {
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(title);
+    text->setAlignment(Qt::AlignCenter);
+    text->setAccessibleName(title);
+    layout->addWidget(text);
+    setAccessibleName(title);
+  }
+};
+
+struct ToolbarCode {
+  const char* command;
+  int code;
+};
+constexpr ToolbarCode kToolbarCodes[] = {
+    {"PRINT", kCmdPrint},         {"GRIDCUSTOM", kCmdGridCustom}, {"GRIDEXCEL", kCmdGridExcel},
+    {"GRIDRESTORE", kCmdGridRestore}, {"GRIDGROUP", kCmdGridGroup}, {"GRIDCOLSORT", kCmdGridColSort},
+};
+
+}  // namespace
+
+frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      ctx_(ctx),
+      login_(ctx),
+      args_(std::move(args)),
+      forcedChange_(std::move(forcedChange)),
+      closePause_(pauseWithoutInput) {
+  setObjectName("frmMAIN000");
+  setWindowTitle("QUORVEL : Time Sheets");
+  setAccessibleName("QUORVEL : Time Sheets");
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new MainArea;
+  layout->addWidget(mdi_, 1);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { childActivated(w); });
+
+  branchColour_ = new QLabel;
+  branchColour_->setObjectName("pnlBranchColor");
+  branchColour_->setAccessibleName("Branch Colour");
+  branchColour_->setAlignment(Qt::AlignCenter);
+  branchColour_->setMinimumHeight(22);
+  branchColour_->hide();
+  layout->addWidget(branchColour_);
+
+  headOfficeBar_ = new StatusBarWidget(ctx_, "HeadOfficeBar", {"H e a d    O f f i c e"}, 0);
+  headOfficeBar_->panel(0)->setAlignment(Qt::AlignCenter);
+  headOfficeBar_->panel(0)->setStyleSheet("font-weight: bold; color: rgb(31, 78, 121);");
+  headOfficeBar_->hide();
+  layout->addWidget(headOfficeBar_);
+
+  companyBar_ = new StatusBarWidget(ctx_, "CompanyStatusBar", {"Company", "", "", "Branch", "", ""}, 2);
+  companyBar_->setToolTip("Press [Alt-F12] to Switch between Company and/or Branch");
+  companyBar_->installEventFilter(this);
+  for (int i = 0; i < companyBar_->panelCount(); ++i) companyBar_->panel(i)->installEventFilter(this);
+  layout->addWidget(companyBar_);
+  setCentralWidget(central);
+
+  statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
+  setStatusBar(statusBar1_);
+
+  buildMenu();
+  buildToolBar();
+  smdi_SetMainButtons("NNNNNNNNNN");
+
+  timer1_.setSingleShot(true);
+  timer1_.setInterval(500);
+  connect(&timer1_, &QTimer::timeout, this, [this] { ShowMDIChild("TSH000", "QUORVEL : Time Sheets"); });
+  resize(1100, 720);
+}
+
+void frmMAIN000::buildMenu() {
+  QMenu* master = menuBar()->addMenu("       Master Files           ");
+  master->setObjectName("mnuMasterFiles");
+  master->menuAction()->setObjectName("mnuMasterFiles");
+  // The Ctrl key asks for a second window of the kind, so each entry answers with and without it.
+  QAction* tasks = master->addAction("&Task Logging", this, [this] { ShowMDIChild("TSH000", "QUORVEL : Time Sheets"); });
+  tasks->setObjectName("MNU110_AccountMaster1");
+  tasks->setShortcuts({QKeySequence("Alt+1"), QKeySequence("Ctrl+Alt+1")});
+  QAction* servers = master->addAction("Quorvel Licnesed Servers", this,
+                                       [this] { ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"); });
+  servers->setObjectName("MNU120_QuorvelLicnesedServers1");
+  servers->setShortcuts({QKeySequence("Alt+2"), QKeySequence("Ctrl+Alt+2")});
+  QMenu* exitMenu = menuBar()->addMenu("     E&xit          ");
+  exitMenu->menuAction()->setObjectName("mnuExit");
+  QAction* exit = exitMenu->addAction("&Exit", this, [this] {
+    smdi_Close_ALL_MDIForms();
+    close();
+  });
+  exit->setObjectName("MNU991_Exit2");
+  exit->setShortcut(QKeySequence("Ctrl+Q"));
+
+  // The two shortcut actions of the window: the module switch and the branch change.
+  auto* swop = new QAction("Swop Modules", this);
+  swop->setObjectName("acSwopModules");
+  swop->setShortcut(QKeySequence("Alt+F10"));
+  connect(swop, &QAction::triggered, this, [this] { swopModules(); });
+  addAction(swop);
+  auto* company = new QAction("Switch between Company and/or Branch", this);
+  company->setObjectName("acSwopCompany");
+  company->setShortcut(QKeySequence("Alt+F12"));
+  connect(company, &QAction::triggered, this, [this] { changeCompanyBranch(); });
+  addAction(company);
+}
+
+void frmMAIN000::buildToolBar() {
+  toolBar_ = addToolBar("Main");
+  toolBar_->setObjectName("MainToolBar");
+  toolBar_->setAccessibleName("Main Toolbar");
+  toolBar_->setMovable(false);
+  toolBar_->setIconSize(QSize(24, 24));
+  const QStyle* st = style();
+  auto add = [&](const char* name, const QIcon& icon, const QString& hint, auto handler,
+                 const QKeySequence& key = {}) {
+    QAction* a = toolBar_->addAction(icon, hint, this, handler);
+    a->setObjectName(name);
+    a->setToolTip(key.isEmpty() ? hint : hint + "  (" + key.toString(QKeySequence::NativeText) + ")");
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (QWidget* button = toolBar_->widgetForAction(a)) {
+      button->setObjectName(name);
+      button->setAccessibleName(hint);
+    }
+    return a;
+  };
+  add("btnQrvMenu", themedIcon("go-home", QStyle::SP_DirHomeIcon, st), "Switch to the QUORVEL Menu",
+      [this] { bringWindowToFront(desktop_, "QUORVEL : Main Menu"); });
+  add("btnSwopModules", themedIcon("system-run", QStyle::SP_ArrowRight, st), "[Alt-F10] - Swop Modules",
+      [this] { swopModules(); });
+  toolBar_->addSeparator();
+  add("btnMainPrint", themedIcon("document-print", QStyle::SP_FileIcon, st), "Print Screen/Grid",
+      [this] { ButtonControl("PRINT"); }, QKeySequence("Ctrl+P"));
+  add("btnMainGridCustom", themedIcon("document-properties", QStyle::SP_FileDialogDetailedView, st),
+      "Customise Grid Settings", [this] { ButtonControl("GRIDCUSTOM"); });
+  add("btnMainGridExcel", themedIcon("x-office-spreadsheet", QStyle::SP_DialogSaveButton, st),
+      "Export Grid to Excel", [this] { ButtonControl("GRIDEXCEL"); }, QKeySequence("Ctrl+E"));
+  add("btnMainGridRestore", themedIcon("edit-undo", QStyle::SP_BrowserReload, st), "Restore Grid after Search",
+      [this] { ButtonControl("GRIDRESTORE"); });
+  add("btnMainGridGroupBox", themedIcon("preferences-system-windows", QStyle::SP_FileDialogListView, st),
+      "Enable/Disable Group Box", [this] { ButtonControl("GRIDGROUP"); });
+  add("btnMainGridColSort", themedIcon("view-sort-ascending", QStyle::SP_ArrowDown, st),
+      "Enable/Disable Column Sorting", [this] { ButtonControl("GRIDCOLSORT"); });
+  toolBar_->addSeparator();
+  add("btnMainForms", themedIcon("window-new", QStyle::SP_FileDialogDetailedView, st), "Show/Select an Open Form",
+      [this] { showOpenForms(); }, QKeySequence("Ctrl+Shift+F"));
+  add("btnMainTile", windowsIcon(true), "Tile Open Forms", [this] { mdi_->tileSubWindows(); });
+  add("btnMainCascade", windowsIcon(false), "Cascade Open Forms", [this] { mdi_->cascadeSubWindows(); });
+  toolBar_->addSeparator();
+  add("btnDBReconnect", themedIcon("network-transmit-receive", QStyle::SP_BrowserReload, st),
+      "Re-Connect to the Database", [this] { reconnect(); });
+  add("btnSystemInfo", themedIcon("dialog-information", QStyle::SP_MessageBoxInformation, st),
+      "Machine & System Information", [this] { showSystemInformation(); });
+  add("btnTeamViewer", themedIcon("preferences-desktop-remote-desktop", QStyle::SP_DialogHelpButton, st),
+      "Quorvel TeamViewer Quick Support", [this] { startSuiteProgram(ctx_, desktop_, "qrvHELP", {}); });
+  toolBar_->addSeparator();
+  add("btnMainClose", themedIcon("application-exit", QStyle::SP_DialogCloseButton, st), "Exit from the System",
+      [this] { close(); });
+}
+
+QAction* frmMAIN000::command(const QString& name) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+QMdiArea* frmMAIN000::mdiArea() const { return mdi_; }
+bool frmMAIN000::mainImageShown() const { return mdi_->imageShown(); }
+
+void frmMAIN000::reconnect() {
+  Session& s = ctx_.session;
+  try {
+    ctx_.cData.CloseDB_Common();
+    ctx_.gData.CloseDB_QRV();
+    ctx_.cData.ConnectDB_Common();
+    ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, "N");
+  } catch (const std::exception& e) {
+    ctx_.dialogs.errorBox(e.what());
+    return;
+  }
+  if (signedIn_) statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
+}
+
+void frmMAIN000::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (started_) return;
+  // After the window has painted once, so that the user sees the program come up.
+  QTimer::singleShot(0, this, [this] {
+    if (started_) return;
+    signedIn_ = FormShow();
+    emit startUpFinished(signedIn_);
+  });
+}
+
+frmMAIN000::~frmMAIN000() {
+  // The working windows go while this window is still whole, so that what they signal as they go
+  // (the registry entry, the mask) still finds it.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+  delete takeCentralWidget();
+  mdi_ = nullptr;
+}
+
+bool frmMAIN000::FormShow() {
+  started_ = true;
+  Session& s = ctx_.session;
+  s.gSuite = "QUORVEL";
+  s.gModCode = "TSH";
+  readCommandLineSignIn(s, args_);
+  if (!sfg_ReadSysReg(ctx_)) {
+    ctx_.dialogs.errorBox("The machine configuration file was not found:\r" +
+                          (ctx_.systemRoot + "Program Files/Common Files/Microsoft Shared/MSHelp16/MSHelp16.cnf") +
+                          "\rThe program cannot start without it.");
+    close();
+    return false;
+  }
+  try {
+    if (!ctx_.cData.ConnectDB_Common()) {
+      close();
+      return false;
+    }
+  } catch (const std::exception& e) {
+    // The window stays open without a session: the user reads the message and exits.
+    ctx_.dialogs.errorBox(e.what());
+    statusBar1_->display("Error", "Not connected to the common database", 1);
+    return false;
+  }
+  try {
+    s.gEXETitle = slc_GetEXETitle(ctx_, s.gEXEName);
+    QApplication::setApplicationDisplayName(QString::fromStdString(s.gEXETitle));
+    if (!sfg_CheckEXEVersion(ctx_)) {
+      close();
+      return false;
+    }
+
+    bool signedIn = false;
+    if (!isBlank(s.gCmdUserCode) && !isBlank(s.gCmdPassword) && !isBlank(s.gCmdDBRecID)) {
+      int recId = 0;
+      size_t used = 0;
+      try {
+        recId = std::stoi(trimText(s.gCmdDBRecID), &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used == 0 || used != trimText(s.gCmdDBRecID).size())
+        throw std::invalid_argument("'" + s.gCmdDBRecID + "' is not a valid integer value");
+      try {
+        signedIn = login_.sli_LogIn(s.gCmdUserCode, s.gCmdPassword, recId, s.gCmdCompany, s.gCmdBranch);
+      } catch (const ConnectError& e) {
+        ctx_.dialogs.errorBox(e.what());
+      } catch (const sql::SqlError&) {
+        // Shown where it happened; the sign-in windows follow.
+      }
+    }
+    if (!signedIn) signedIn = slif_Show_LogInForm(ctx_, login_, forcedChange_, this);
+    if (!signedIn) {
+      ctx_.dialogs.setCursor("RESET");
+      close();
+      return false;
+    }
+  } catch (const std::invalid_argument& e) {
+    ctx_.dialogs.errorBox(e.what());
+    return false;
+  } catch (const std::exception& e) {
+    ctx_.dialogs.errorBox(e.what());
+    return false;
+  }
+  fillSession();
+  timer1_.start();
+  return true;
+}
+
+void frmMAIN000::fillSession() {
+  const Session& s = ctx_.session;
+  signedIn_ = true;
+  writeCompanyBar();
+  statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
+  statusBar1_->setPanelText(1, q("User : " + s.gUserCode));
+  statusBar1_->setPanelText(2, q("Version  :   " + s.gVersion));
+  statusBar1_->setPanelText(4, q("Database : " + trimText(s.gDBDBase)));
+  writeBranchBars();
+  const bool switchAllowed = isBlank(s.gSvrCatCode);
+  command("btnSwopModules")->setEnabled(switchAllowed);
+  command("acSwopModules")->setEnabled(switchAllowed);
+  mdi_->setImageShown(sfqrv_GetParam(s, "SYS", 161) != "N");
+}
+
+void frmMAIN000::writeCompanyBar() {
+  const Session& s = ctx_.session;
+  companyBar_->setPanelText(1, q(s.gCO));
+  companyBar_->setPanelText(2, q(s.gCOName));
+  companyBar_->setPanelText(4, q(s.gBranch));
+  companyBar_->setPanelText(5, q(s.gBRName));
+}
+
+// What depends on the session's branch: the period, the branch change hint, the head-office bar
+// and the branch colour bar.
+void frmMAIN000::writeBranchBars() {
+  const Session& s = ctx_.session;
+  statusBar1_->setPanelText(3, q("Period : " + std::to_string(s.gAP)));
+  statusBar1_->setPanelText(5, s.gBRCategory == "H" || s.gBRCategory == "T"
+                                   ? "Press  [Alt-F12]  to Switch between Company and/or Branch "
+                                   : "QUORVEL Software");
+  headOfficeBar_->setVisible(s.gBRCategory == "H");
+  if (sfqrv_GetParam(s, "CO", 85) == "Y") {
+    branchColour_->setText(q(s.gBRName));
+    QColor colour(q(s.gBRStatusBarColor).trimmed().toLower());
+    if (!colour.isValid()) colour = QColor(31, 78, 121);
+    branchColour_->setStyleSheet(QString("background-color: %1; color: %2; font-weight: bold;")
+                                     .arg(colour.name(), colour.lightness() < 128 ? "white" : "black"));
+    branchColour_->show();
+  } else {
+    branchColour_->hide();
+  }
+}
+
+bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title) {
+  return ShowMDIChild(code, title, QApplication::keyboardModifiers() & Qt::ControlModifier);
+}
+
+bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title, bool newInstance) {
+  if (code != "TSH000" && code != "TSH200") return false;
+  if (!newInstance)
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+      if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->formCode() == q(code)) {
+        placeChild(w);
+        w->showNormal();
+        mdi_->setActiveSubWindow(w);
+        return true;
+      }
+  Session& s = ctx_.session;
+  s.gFormCount += 1;
+  s.gSTitle = title;
+  WorkingWindow* child = nullptr;
+  if (childFactory_) {
+    child = childFactory_(code);
+    // The window could not open (it has said why): nothing is registered.
+    if (!child) {
+      s.gFormCount -= 1;
+      s.gSTitle.clear();
+      return false;
+    }
+  } else {
+    child = new PlaceholderWindow(q(code), q(title));
+  }
+  const int number = s.gFormCount;
+  child->setFormNumber(number);
+  QMdiSubWindow* w = mdi_->addSubWindow(child);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setWindowTitle(q(title));
+  w->setWindowIcon(themedIcon(code == "TSH000" ? "appointment-new" : "network-server", QStyle::SP_FileIcon, style()));
+  // A child that sized itself keeps its size; others get the usual working-window size.
+  const QSize body = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize(820, 520);
+  const int frame = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
+  const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+  w->resize(body.width() + 2 * frame, body.height() + titleBar + frame);
+  connect(child, &WorkingWindow::toolbarMaskChanged, this, [this, child](const QString& mask) {
+    if (activeChild() == child) smdi_SetMainButtons(mask.toStdString());
+  });
+  // The child drops its entry as it closes; the entry goes also when a child is freed without
+  // saying so, so the registry never lists a window that is gone.
+  connect(child, &WorkingWindow::formClosed, this,
+          [this](int formNumber) { smdi_Delete_FormGrid(ctx_.session, std::to_string(formNumber)); });
+  connect(w, &QObject::destroyed, this, [this, number] { smdi_Delete_FormGrid(ctx_.session, std::to_string(number)); });
+  placeChild(w);
+  w->show();
+  smdi_Add_FormGrid(s, code);
+  mdi_->setActiveSubWindow(w);
+  return false;
+}
+
+void frmMAIN000::placeChild(QMdiSubWindow* w) { w->move(qMax(0, (mdi_->width() - w->width()) / 2), 10); }
+
+WorkingWindow* frmMAIN000::activeChild() const {
+  QMdiSubWindow* w = mdi_->currentSubWindow();
+  return w ? qobject_cast<WorkingWindow*>(w->widget()) : nullptr;
+}
+
+void frmMAIN000::childActivated(QMdiSubWindow* w) {
+  auto* child = w ? qobject_cast<WorkingWindow*>(w->widget()) : nullptr;
+  smdi_SetMainButtons(child ? child->toolbarMask().toStdString() : "NNNNNNNNNN");
+}
+
+void frmMAIN000::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The main window itself becoming active clears the grid and print buttons; the active child, on
+  // which those buttons act, then asks for its own again.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    smdi_SetMainButtons("NNNNNNNNNN");
+    if (WorkingWindow* child = activeChild()) smdi_SetMainButtons(child->toolbarMask().toStdString());
+  }
+}
+
+void frmMAIN000::smdi_SetMainButtons(const std::string& mask) {
+  const ToolbarButtons b = toolbarButtonsOfMask(mask);
+  command("btnMainPrint")->setEnabled(b.print);
+  command("btnMainGridCustom")->setEnabled(b.gridCustom);
+  command("btnMainGridExcel")->setEnabled(b.gridExcel);
+  command("btnMainGridRestore")->setEnabled(b.gridRestore);
+  command("btnMainGridGroupBox")->setEnabled(b.gridGroup);
+  command("btnMainGridColSort")->setEnabled(b.gridColSort);
+}
+
+void frmMAIN000::ButtonControl(const std::string& commandName) {
+  for (const auto& c : kToolbarCodes)
+    if (commandName == c.command) {
+      if (WorkingWindow* child = activeChild()) child->toolbarCommand(c.code);
+      return;
+    }
+}
+
+void frmMAIN000::smdi_Close_ALL_MDIForms() {
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+    w->close();
+    closePause_(500);
+  }
+}
+
+void frmMAIN000::showOpenForms() {
+  TfrmCMN009 forms(ctx_.session.gOpenForms, this);
+  forms.exec();
+  if (!forms.xFormNo.empty()) bringFormToFront(forms.xFormNo);
+}
+
+bool frmMAIN000::bringFormToFront(const std::string& formNumber) {
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->hint() == q(formNumber)) {
+      placeChild(w);
+      w->showNormal();
+      mdi_->setActiveSubWindow(w);
+      return true;
+    }
+  return false;
+}
+
+void frmMAIN000::changeCompanyBranch() {
+  const Session& s = ctx_.session;
+  if (!signedIn_ || (s.gBRCategory != "H" && s.gBRCategory != "T")) return;
+  TfrmCMN997 change(ctx_, login_, this);
+  change.exec();
+  writeCompanyBar();
+  writeBranchBars();
+}
+
+void frmMAIN000::swopModules() {
+  if (!signedIn_ || !command("btnSwopModules")->isEnabled()) return;
+  TfrmCMN998 modules(ctx_, desktop_, this);
+  modules.exec();
+}
+
+void frmMAIN000::showSystemInformation() {
+  if (!signedIn_) return;
+  SystemInformationWindow info(ctx_, this);
+  info.exec();
+}
+
+bool frmMAIN000::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      (watched == companyBar_ || watched->parent() == companyBar_)) {
+    changeCompanyBranch();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMAIN000::closeEvent(QCloseEvent* event) {
+  if (closing_) return event->accept();
+  closing_ = true;
+  timer1_.stop();
+  smdi_Close_ALL_MDIForms();
+  ctx_.gData.Close_Query_QRV();
+  ctx_.cData.CloseDB_Common();
+  ctx_.gData.CloseDB_QRV();
+  event->accept();
+}
+
+}  // namespace qrv

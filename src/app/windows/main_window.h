@@ -1,0 +1,135 @@
+// frmMAIN000, the program's main window: a frame for the working windows, with the menu, the
+// toolbar and the three status bars of the signed-in session. Its first showing drives start-up:
+// configuration, the common connection, title, version check and sign-in. It keeps the open-form
+// registry of the child windows it opens, passes the toolbar's grid and print commands to the
+// active child, and offers the branch change, the module switch and the system information.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/module_switch.h"
+#include "session/context.h"
+#include "app/signin.h"
+#include "app/windows/signin_window.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace qrv {
+
+class MainArea;
+class StatusBarWidget;
+class WorkingWindow;
+
+class frmMAIN000 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `args` are the command-line arguments after the program name.
+  frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
+             QWidget* parent = nullptr);
+  // The frame's children outlive this part of the window while it is destroyed; their signals must
+  // no longer reach it.
+  ~frmMAIN000() override;
+
+  // Builds the working window of a code ("TSH000", "TSH200"); nullptr when it could not open (it
+  // has told the user why). Without a factory a placeholder stands in.
+  using ChildFactory = std::function<WorkingWindow*(const std::string& code)>;
+  void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
+  // The desktop operations of the menu program, remote support and module switch commands.
+  void setDesktop(DesktopPort desktop) { desktop_ = std::move(desktop); }
+  // The pause after asking each child to close (500 ms); tests record it instead of waiting.
+  void setClosePause(std::function<void(int ms)> pause) { closePause_ = std::move(pause); }
+
+  // For a window whose session was set up elsewhere (tests, benchmarks): its first showing then
+  // runs no start-up.
+  void skipStartUp() { started_ = true; }
+
+  // Start-up from the first showing; false when it stopped (the window is then closed, or left
+  // open without a session when the common database could not be reached).
+  bool FormShow();
+  // Fills the status bars and pictures for the signed-in session.
+  void fillSession();
+
+  // Brings an open child of that kind to the front or opens a new one; true when one was open.
+  // A new one is wanted when the Ctrl key is held down.
+  bool ShowMDIChild(const std::string& code, const std::string& title);
+  bool ShowMDIChild(const std::string& code, const std::string& title, bool newInstance);
+  // Passes a toolbar command ("PRINT", "GRIDCUSTOM", "GRIDEXCEL", "GRIDRESTORE", "GRIDGROUP",
+  // "GRIDCOLSORT") to the active child by its code.
+  void ButtonControl(const std::string& command);
+  // Enables the print and grid buttons the mask asks for, all others off.
+  void smdi_SetMainButtons(const std::string& mask);
+  // Asks every child to close, first to last, pausing 500 ms after each.
+  void smdi_Close_ALL_MDIForms();
+
+  // The "Open Forms" window, then the chosen form to the front.
+  void showOpenForms();
+  // The child whose hint is `formNumber`: to 10 pixels from the top, centred, shown. False when
+  // there is none.
+  bool bringFormToFront(const std::string& formNumber);
+  // The company bar's click and Alt-F12: the branch change for head-office and "T" branches.
+  void changeCompanyBranch();
+  // Alt-F10: the module switch.
+  void swopModules();
+  void showSystemInformation();
+  void reconnect();
+
+  bool signedIn() const { return signedIn_; }
+  StatusBarWidget* companyBar() const { return companyBar_; }
+  StatusBarWidget* bottomBar() const { return statusBar1_; }
+  StatusBarWidget* headOfficeBar() const { return headOfficeBar_; }
+  QLabel* branchColourBar() const { return branchColour_; }
+  bool mainImageShown() const;
+  QMdiArea* mdiArea() const;
+  QToolBar* toolBar() const { return toolBar_; }
+  // A toolbar or menu command by its control name ("btnMainPrint", "MNU991_Exit2").
+  QAction* command(const QString& name) const;
+  SysLogIn& login() { return login_; }
+
+ signals:
+  // Emitted when start-up ends, signed in or not.
+  void startUpFinished(bool signedIn);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenu();
+  void buildToolBar();
+  void placeChild(QMdiSubWindow* window);
+  void childActivated(QMdiSubWindow* window);
+  void writeCompanyBar();
+  void writeBranchBars();
+  WorkingWindow* activeChild() const;
+
+  AppContext& ctx_;
+  SysLogIn login_;
+  std::vector<std::string> args_;
+  TfrmCMN999::ForcedChange forcedChange_;
+  ChildFactory childFactory_;
+  DesktopPort desktop_ = DesktopPort::system();
+  std::function<void(int)> closePause_;
+  bool started_ = false;
+  bool signedIn_ = false;
+  bool closing_ = false;
+  MainArea* mdi_;
+  QToolBar* toolBar_ = nullptr;
+  QLabel* branchColour_;
+  StatusBarWidget* headOfficeBar_;
+  StatusBarWidget* companyBar_;
+  StatusBarWidget* statusBar1_;
+  QTimer timer1_;
+};
+
+}  // namespace qrv

@@ -1,0 +1,32 @@
+// A text field for codes and passwords: typed text becomes upper case, at most `maxLength`
+// characters, and the field takes the sign-in highlight colour while it has the focus.
+#pragma once
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace qrv {
+
+class UpperCaseValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+
+class UpperCaseEdit : public QLineEdit {
+ public:
+  UpperCaseEdit(const QString& accessibleName, int maxLength, bool password, QWidget* parent = nullptr)
+      : QLineEdit(parent) {
+    setAccessibleName(accessibleName);
+    setMaxLength(maxLength);
+    setValidator(new UpperCaseValidator(this));
+    if (password) setEchoMode(QLineEdit::Password);
+    // RGB(255, 236, 168) while focused; passwords show "#".
+    setStyleSheet("QLineEdit:focus { background-color: rgb(255, 236, 168); } QLineEdit { lineedit-password-character: 35; }");
+  }
+};
+
+}  // namespace qrv

@@ -1,0 +1,222 @@
+#include "data/modules.h"
+#include "register/windows/customer_list_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/open_forms.h"
+#include "app/windows/look.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "register/register_columns.h"
+#include "register/windows/register_form.h"
+#include "common/windows/grid_view.h"
+#include "register/windows/register_window.h"
+#include "register/windows/servers_window.h"
+
+namespace qrv {
+
+using namespace regform;
+
+namespace {
+
+constexpr const char* kFormCode = "TSH200";
+
+QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName) {
+  auto* b = new QPushButton(caption);
+  b->setObjectName(objectName);
+  b->setAccessibleName(accessibleName);
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::TabFocus);
+  return b;
+}
+
+}  // namespace
+
+TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease> connection, QWidget* parent)
+    : WorkingWindow(kFormCode, parent), ctx_(ctx), connection_(std::move(connection)) {
+  setObjectName("TfrmTSH200");
+  setWindowTitle("Quorvel Licensed Customers");
+  setAccessibleName("Quorvel Licensed Customers");
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+  outer->setSpacing(kWindowSpacing);
+
+  auto* commands = new QHBoxLayout;
+  commands->setSpacing(kWindowSpacing);
+  auto* btnSelect = commandButton("btnSelect", "Select", "Select");
+  auto* btnName = commandButton("btnSearchName", "Name [F2]", "Name");
+  auto* btnAccount = commandButton("btnSearchAccount", "Qrv.Account [F3]", "Qrv.Account");
+  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
+  commands->addWidget(btnSelect);
+  commands->addWidget(btnName);
+  commands->addWidget(btnAccount);
+  commands->addStretch();
+  commands->addWidget(btnExit);
+  outer->addLayout(commands);
+
+  searchPanel_ = new QWidget;
+  searchPanel_->setObjectName("pnlSearch");
+  searchPanel_->setAccessibleName("Search");
+  auto* search = new QHBoxLayout(searchPanel_);
+  search->setContentsMargins(0, 0, 0, 0);
+  search->setSpacing(kWindowSpacing);
+  lblSearch_ = new QLabel(qs(customerSearchLabel(CustomerSearch::Name)));
+  lblSearch_->setObjectName("lblSearch");
+  lblSearch_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edSearch_ = textField("edSearch", 100);
+  edSearch_->setAccessibleName(qs(customerSearchLabel(CustomerSearch::Name)));
+  lblSearch_->setBuddy(edSearch_);
+  btnSearch_ = commandButton("btnSearch", "&Search", "Search");
+  search->addWidget(lblSearch_);
+  search->addWidget(edSearch_, 1);
+  search->addWidget(btnSearch_);
+  searchPanel_->hide();
+  outer->addWidget(searchPanel_);
+
+  grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Quorvel Licensed Customers");
+  grid_->setColumns(customerColumns());
+  outer->addWidget(grid_, 1);
+
+  connect(btnSelect, &QPushButton::clicked, this, [this] { selectCustomer(); });
+  connect(btnName, &QPushButton::clicked, this, [this] { showSearch(CustomerSearch::Name); });
+  connect(btnAccount, &QPushButton::clicked, this, [this] { showSearch(CustomerSearch::Account); });
+  connect(btnExit, &QPushButton::clicked, this, [this] { closeWindow(); });
+  connect(btnSearch_, &QPushButton::clicked, this, [this] { runSearch(); });
+  connect(edSearch_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+  connect(grid_, &GridView::rowActivated, this, [this](int) { selectCustomer(); });
+
+  // Export and print of the list (the toolbar's grid buttons stay off for this window).
+  addGridCommands(grid_);
+
+  resize(820, 520);
+}
+
+TfrmTSH200::~TfrmTSH200() {
+  // A list deleted without closing still leaves the registry; nobody is told any more.
+  if (!registryLeft_) smdi_Delete_FormGrid(ctx_.session, std::to_string(formNumber()));
+}
+
+void TfrmTSH200::showEvent(QShowEvent* event) {
+  WorkingWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  BuildGrid("");
+}
+
+void TfrmTSH200::BuildGrid(const std::string& condition) {
+  sfg_SetCursor(ctx_.dialogs, "BUSY");
+  try {
+    grid_->setRows(customerRows(ctx_.cfgData.query(customerListSql(condition))));
+  } catch (const std::exception& e) {
+    grid_->model()->clearRows();
+    sfg_SetCursor(ctx_.dialogs, "RESET");
+    sfg_ErrorDlg(ctx_, "999999", tableReadErrorText("CustMst", e.what()), kFormCode, "BuildGrid");
+    return;
+  }
+  sfg_SetCursor(ctx_.dialogs, "RESET");
+  // Typing in the list finds customers by name, the order the list is in.
+  GridModel* m = grid_->model();
+  if (m->rowCount() > 0) grid_->table()->setCurrentIndex(m->index(0, m->columnOf("Name")));
+  grid_->table()->setFocus();
+}
+
+void TfrmTSH200::showSearch(CustomerSearch search) {
+  search_ = search;
+  const QString label = qs(customerSearchLabel(search));
+  lblSearch_->setText(label);
+  edSearch_->setAccessibleName(label);
+  searchPanel_->show();
+  edSearch_->setFocus();
+  edSearch_->selectAll();
+}
+
+bool TfrmTSH200::searchShown() const { return !searchPanel_->isHidden(); }
+
+QString TfrmTSH200::searchLabel() const { return lblSearch_->text(); }
+
+void TfrmTSH200::runSearch() {
+  const std::string condition = customerSearchCondition(search_, ss(edSearch_->text()));
+  searchPanel_->hide();
+  BuildGrid(condition);
+}
+
+void TfrmTSH200::exitCommand() {
+  if (searchShown()) {
+    searchPanel_->hide();
+    grid_->table()->setFocus();
+    return;
+  }
+  closeWindow();
+}
+
+void TfrmTSH200::closeWindow() {
+  // Inside the main window the frame around the list closes, and with it the list.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    frame->close();
+    return;
+  }
+  close();
+}
+
+void TfrmTSH200::selectCustomer() {
+  const int row = grid_->currentRow();
+  if (row < 0) return;
+  GridModel* m = grid_->model();
+  TfrmTSH201 servers(ctx_, this);
+  servers.setCustomer(cellInt(m->cell(row, m->columnOf("CustID"))), cellString(m->cell(row, m->columnOf("Name"))));
+  servers.exec();
+}
+
+void TfrmTSH200::keyPressEvent(QKeyEvent* event) {
+  // Keys the list and the search text leave alone arrive here; the list itself ends a typed search
+  // with its first Esc.
+  switch (event->key()) {
+    case Qt::Key_F2:
+      showSearch(CustomerSearch::Name);
+      return;
+    case Qt::Key_F3:
+      showSearch(CustomerSearch::Account);
+      return;
+    case Qt::Key_Escape:
+      exitCommand();
+      return;
+    default:
+      WorkingWindow::keyPressEvent(event);
+  }
+}
+
+GridView* TfrmTSH200::activeGrid() { return grid_; }
+
+void TfrmTSH200::toolbarCommand(int code) { runGridCommand(code); }
+
+bool TfrmTSH200::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    emit toolbarMaskChanged(kToolbarMask);
+  return WorkingWindow::event(event);
+}
+
+void TfrmTSH200::closeEvent(QCloseEvent* event) {
+  WorkingWindow::closeEvent(event);
+  if (!event->isAccepted()) return;
+  leaveRegistry();
+  // The register connection closes with the last customer list.
+  connection_.reset();
+}
+
+void TfrmTSH200::leaveRegistry() {
+  if (registryLeft_) return;
+  registryLeft_ = true;
+  smdi_Delete_FormGrid(ctx_.session, std::to_string(formNumber()));
+  emit formClosed(formNumber());
+}
+
+}  // namespace qrv

@@ -1,0 +1,115 @@
+#include "register/windows/register_form.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "app/windows/look.h"
+#include "common/windows/grid_view.h"
+
+namespace qrv::regform {
+
+QLineEdit* textField(const QString& objectName, int maxLength, bool readOnly) {
+  auto* e = new QLineEdit;
+  e->setObjectName(objectName);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  e->setReadOnly(readOnly);
+  return e;
+}
+
+QSpinBox* numberField(const QString& objectName, int minimum, int maximum) {
+  auto* s = new QSpinBox;
+  s->setObjectName(objectName);
+  s->setRange(minimum, maximum);
+  s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  s->setAlignment(Qt::AlignRight);
+  return s;
+}
+
+PasswordBox::PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly,
+                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(objectName + "Row");
+  edit_ = textField(objectName, maxLength, readOnly);
+  edit_->setEchoMode(QLineEdit::Password);
+  // Masked text must not leave through the clipboard or a drag.
+  edit_->setContextMenuPolicy(Qt::NoContextMenu);
+  show_ = new QToolButton;
+  show_->setObjectName(objectName + "Show");
+  show_->setText("Show");
+  show_->setAccessibleName("Show " + label);
+  show_->setToolTip("Show or hide the " + label);
+  show_->setCheckable(true);
+  show_->setFocusPolicy(Qt::NoFocus);
+  connect(show_, &QToolButton::toggled, this, [this](bool on) { setShown(on); });
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(edit_, 1);
+  row->addWidget(show_);
+  setFocusProxy(edit_);
+}
+
+void PasswordBox::setShown(bool shown) {
+  edit_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+  if (show_->isChecked() != shown) show_->setChecked(shown);
+  show_->setText(shown ? "Hide" : "Show");
+}
+
+void addFieldRow(QFormLayout* form, const QString& label, QWidget* field) {
+  auto* password = qobject_cast<PasswordBox*>(field);
+  QWidget* named = password ? password->edit() : field;
+  named->setAccessibleName(label);
+  if (password) password->setAccessibleName(label);
+  auto* caption = new QLabel(label);
+  caption->setBuddy(named);
+  form->addRow(caption, field);
+}
+
+QFormLayout* newForm(QWidget* parent) {
+  auto* form = new QFormLayout(parent);
+  form->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+  form->setHorizontalSpacing(kWindowSpacing + 4);
+  form->setVerticalSpacing(kWindowSpacing - 2);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  return form;
+}
+
+void addGridCommands(GridView* grid) {
+  QTableView* table = grid->table();
+  table->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* exportAction = new QAction("Export Grid to Excel", table);
+  exportAction->setObjectName(grid->objectName() + "Export");
+  QObject::connect(exportAction, &QAction::triggered, grid, &GridView::exportGrid);
+  table->addAction(exportAction);
+  auto* printAction = new QAction("Print Grid", table);
+  printAction->setObjectName(grid->objectName() + "Print");
+  QObject::connect(printAction, &QAction::triggered, grid, &GridView::printGrid);
+  table->addAction(printAction);
+}
+
+int cellInt(const CellValue& cell) {
+  if (const auto* i = std::get_if<std::int64_t>(&cell)) return static_cast<int>(*i);
+  if (const auto* d = std::get_if<double>(&cell)) return static_cast<int>(*d);
+  if (const auto* t = std::get_if<std::string>(&cell)) {
+    try {
+      return std::stoi(*t);
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+std::string cellString(const CellValue& cell) {
+  if (const auto* t = std::get_if<std::string>(&cell)) return *t;
+  if (const auto* i = std::get_if<std::int64_t>(&cell)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&cell)) return shortestNumberText(*d);
+  return {};
+}
+
+}  // namespace qrv::regform

@@ -1,0 +1,167 @@
+#include "security/windows/password_change_window.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/windows/status_bar_widget.h"
+#include "security/windows/security_fields.h"
+
+namespace qrv {
+
+TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* parent)
+    : QDialog(parent), core_(ctx, userCode) {
+  setObjectName("frmCMN999B");
+  setWindowTitle("Password Change");
+  setAccessibleName(windowTitle());
+  setModal(true);
+
+  edUser_ = new QLineEdit;
+  edUser_->setObjectName("edUser");
+  edUser_->setAccessibleName("User");
+  edUser_->setReadOnly(true);
+  edUser_->setFocusPolicy(Qt::NoFocus);
+  edUser_->setMinimumWidth(260);
+
+  auto* heading = new QLabel("Password Change");
+  heading->setObjectName("lblHeading");
+  heading->setAccessibleName(heading->text());
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+
+  edCurrPswd_ = upperCaseField("edCurrPswd", "Current Password", true);
+  edPswd1_ = upperCaseField("edPswd1", "New Password", true);
+  edPswd2_ = upperCaseField("edPswd2", "Confirm Password", true);
+  edCurrPswd_->installEventFilter(this);
+
+  // Held down, the new password and its confirmation show in clear.
+  btnShowPswd_ = showPasswordButton("btnShowPswd");
+  btnShowPswd_->setToolTip("Hold down to show the new password");
+  connect(btnShowPswd_, &QToolButton::pressed, this, [this] {
+    showInClear(edPswd1_, true);
+    showInClear(edPswd2_, true);
+  });
+  connect(btnShowPswd_, &QToolButton::released, this, [this] {
+    showInClear(edPswd1_, false);
+    showInClear(edPswd2_, false);
+  });
+  auto* newRow = new QHBoxLayout;
+  newRow->setSpacing(kWindowSpacing);
+  newRow->addWidget(edPswd1_);
+  newRow->addWidget(btnShowPswd_);
+  newRow->addStretch();
+
+  auto* form = fieldForm();
+  addField(form, "User", edUser_);
+  form->addRow(QString(), heading);
+  addField(form, "Current Password", edCurrPswd_);
+  addFieldRow(form, "New Password", edPswd1_, newRow);
+  addField(form, "Confirm Password", edPswd2_);
+
+  btnOK_ = captionButton("btnOK", "OK");
+  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  btnCancel_ = captionButton("btnCancel", "&Cancel");
+  btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  btnCancel_->setToolTip("Cancel (Esc)");
+  connect(btnOK_, &QPushButton::clicked, this, &TfrmCMN999B::ok);
+  connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(kWindowSpacing);
+  buttons->addStretch();
+  buttons->addWidget(btnOK_);
+  buttons->addWidget(btnCancel_);
+
+  auto* body = new QVBoxLayout;
+  applyWindowSpacing(body);
+  body->addLayout(form);
+  body->addLayout(buttons);
+
+  statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN999B", "Password Change"}, 1);
+  reserveMessageWidth(statusBar_, 56);  // the longest refusal of this window
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addLayout(body);
+  outer->addWidget(statusBar_);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(edCurrPswd_, &QLineEdit::returnPressed, this, [this] { edPswd1_->setFocus(); });
+  connect(edPswd1_, &QLineEdit::returnPressed, this, [this] { edPswd2_->setFocus(); });
+  connect(edPswd2_, &QLineEdit::returnPressed, this, [this] { btnOK_->setFocus(); });
+  setTabOrder(edCurrPswd_, edPswd1_);
+  setTabOrder(edPswd1_, edPswd2_);
+  setTabOrder(edPswd2_, btnOK_);
+  setTabOrder(btnOK_, btnCancel_);
+}
+
+bool TfrmCMN999B::start() {
+  started_ = true;
+  statusBar_->reset(1);
+  if (!core_.formShow()) return false;
+  edUser_->setText(QString::fromStdString(core_.userText()));
+  return true;
+}
+
+int TfrmCMN999B::exec() {
+  if (!start()) return QDialog::Rejected;
+  return QDialog::exec();
+}
+
+void TfrmCMN999B::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  // Shown without exec (tests): the window starts the same way.
+  if (!started_ && !start()) {
+    reject();
+    return;
+  }
+  centreOnScreen(this);
+  edCurrPswd_->setFocus();
+}
+
+void TfrmCMN999B::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape: return reject();
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
+    default: QDialog::keyPressEvent(event);
+  }
+}
+
+bool TfrmCMN999B::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edCurrPswd_ && event->type() == QEvent::FocusOut) {
+    // Only a move to another control of this window is leaving the field.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) currentLeft();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmCMN999B::currentLeft() {
+  statusBar_->reset(1);
+  const PasswordStep step = core_.checkCurrent(edCurrPswd_->text().toStdString());
+  if (step.passed) return;
+  statusBar_->display("Error", step.message, 1);
+  // Back to the field once the focus has finished moving away.
+  QTimer::singleShot(0, edCurrPswd_, [field = edCurrPswd_] { field->setFocus(); });
+}
+
+void TfrmCMN999B::ok() {
+  statusBar_->reset(1);
+  const PasswordStep step = core_.ok(edCurrPswd_->text().toStdString(), edPswd1_->text().toStdString(),
+                                     edPswd2_->text().toStdString());
+  // Validated: the window closes whether or not the store went through (a failure was shown).
+  if (step.passed) return accept();
+  // Focus first: leaving the current password field clears the message.
+  (step.focus == PasswordField::Current ? edCurrPswd_ : edPswd1_)->setFocus();
+  statusBar_->display("Error", step.message, 1);
+}
+
+}  // namespace qrv

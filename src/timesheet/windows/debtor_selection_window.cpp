@@ -1,0 +1,248 @@
+#include "timesheet/windows/debtor_selection_window.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/windows/look.h"
+#include "platform/text.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/windows/status_bar_widget.h"
+#include "data/modules.h"
+#include "timesheet/debtor_lookup.h"
+#include "timesheet/windows/entry_widgets.h"
+#include "common/windows/grid_view.h"
+#include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/side_bar.h"
+
+namespace qrv {
+namespace {
+
+// Runs the search when the focus leaves the search text or its button for another control.
+class LeaveRunsSearch : public QObject {
+ public:
+  LeaveRunsSearch(TfrmQRV002* window) : QObject(window), window_(window) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+        window_->btnSearchClick();
+    }
+    return false;
+  }
+
+ private:
+  TfrmQRV002* window_;
+};
+
+}  // namespace
+
+TfrmQRV002::TfrmQRV002(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setObjectName("frmQRV002");
+  setWindowTitle("Select a Debtor");
+  setAccessibleName("Select a Debtor");
+  setModal(true);
+
+  auto* side = new SideBar("Commands", this);
+  side->add("Select Debtor", "Enter", [this] { selectDebtor(); });
+  side->addGap();
+  side->add("Account No.", "F2", [this] { openSearch(kSearchAccount); });
+  side->add("Debtors Name", "F3", [this] { openSearch(kSearchName); });
+  side->add("*Name Generic", "F4", [this] { openSearch(kSearchGeneric); });
+  side->add("CRM Acc.No", "F5", [this] { openSearch(kSearchCRM); });
+  side->addGap();
+  side->add("Restore Grid", "Ctrl+R", [this] { restoreCommand(); });
+  side->add("Show All", "F11", [this] { showAll(); });
+  side->addGap();
+  side->add("Exit", "Esc", [this] { exitCommand(); });
+  side->addStretch();
+
+  searchPanel_ = new QWidget;
+  searchPanel_->setObjectName("SearchPanel");
+  searchPanel_->setAccessibleName("Search");
+  searchLabel_ = new QLabel(kSearchAccount);
+  edSearch_ = new LimitedLineEdit(kSearchAccount, 50, true);
+  searchLabel_->setBuddy(edSearch_);
+  btnSearch_ = new QPushButton("Search");
+  btnSearch_->setAccessibleName("Search");
+  auto* btnSearchExit = new QPushButton("Exit");
+  btnSearchExit->setAccessibleName("Exit Search");
+  btnSearchExit->setFocusPolicy(Qt::NoFocus);
+  auto* searchRow = new QHBoxLayout(searchPanel_);
+  searchRow->setContentsMargins(0, 0, 0, 0);
+  searchRow->addWidget(searchLabel_);
+  searchRow->addWidget(edSearch_, 1);
+  searchRow->addWidget(btnSearch_);
+  searchRow->addWidget(btnSearchExit);
+  searchPanel_->hide();
+  connect(btnSearch_, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+  connect(btnSearchExit, &QPushButton::clicked, this, [this] { closeSearch(); });
+  connect(edSearch_, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
+  auto* leave = new LeaveRunsSearch(this);
+  edSearch_->installEventFilter(leave);
+  btnSearch_->installEventFilter(leave);
+
+  grid_ = new GridView(ctx_, "QRV002", "cxGrid1", "Debtors");
+  grid_->setColumns({gridColumn("Status", "Status", ColumnKind::Text, 70),
+                     gridColumn("Account", "Account", ColumnKind::Text, 90),
+                     gridColumn("Debtors Name", "Name", ColumnKind::Text, 220),
+                     gridColumn("Telephone", "Telephone", ColumnKind::Text, 100),
+                     gridColumn("Cell Phone", "CellPhone", ColumnKind::Text, 100),
+                     gridColumn("Contact", "Contact", ColumnKind::Text, 120),
+                     gridColumn("Trade Name", "TradeName", ColumnKind::Text, 160),
+                     gridColumn("Legal Name", "LegalName", ColumnKind::Text, 160),
+                     gridColumn("Default Branch", "DefBranch", ColumnKind::Text, 60, false)});
+  connect(grid_, &GridView::rowActivated, this, [this](int) { selectDebtor(); });
+
+  statusBar_ = new StatusBarWidget(ctx_, "StatusBar", {"QRV002", "Select a Debtor", "", ""}, 2);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(searchPanel_);
+  right->addWidget(grid_, 1);
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+  body->setSpacing(kWindowSpacing);
+  body->addWidget(side);
+  body->addLayout(right, 1);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addLayout(body, 1);
+  outer->addWidget(statusBar_);
+
+  addWindowKey(this, QKeySequence(Qt::Key_F2), [this] { openSearch(kSearchAccount); });
+  addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { openSearch(kSearchName); });
+  addWindowKey(this, QKeySequence(Qt::Key_F4), [this] { openSearch(kSearchGeneric); });
+  addWindowKey(this, QKeySequence(Qt::Key_F5), [this] { openSearch(kSearchCRM); });
+  addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { restoreCommand(); });
+  addWindowKey(this, QKeySequence(Qt::Key_F11), [this] { showAll(); });
+  resize(1000, 560);
+}
+
+void TfrmQRV002::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (!FormShow()) QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+}
+
+bool TfrmQRV002::FormShow() {
+  xAccount.clear();
+  xName.clear();
+  xDefBranch.clear();
+  const std::string condition = isBlank(xStartSearch) ? std::string() : debtorStartCondition(xStartSearch);
+  try {
+    BuildGrid(condition);
+    return true;
+  } catch (const std::exception& e) {
+    sfg_ErrorDlg(ctx_, "002-001", std::string("ERROR Loading transaction types.\r") + e.what(), kDebtorSelectModule,
+                 "FormShow");
+    return false;
+  }
+}
+
+void TfrmQRV002::BuildGrid(const std::string& condition) {
+  try {
+    const auto& columns = grid_->model()->columns();
+    std::vector<DisplayedRows::Display> displays(columns.size());
+    displays[static_cast<size_t>(findColumn(columns, "Status"))] = debtorStatusText;
+    grid_->setRows(std::make_unique<DisplayedRows>(
+        std::make_unique<ResultSetRows>(ctx_.gData.query(debtorListStatement(ctx_.session, condition)), columns),
+        std::move(displays)));
+    // The status bar counts the rows, so the list is read whole.
+    if (!grid_->model()->fetchAll()) throw sql::SqlError(grid_->model()->fetchError().toStdString());
+  } catch (const sql::SqlError& e) {
+    grid_->model()->clearRows();
+    throw std::runtime_error(
+        formatText("[%s.BuildGrid] SQL Error reading object \"DEBMaster\".\r%s", kDebtorSelectModule, e.what()));
+  }
+  const std::string count = std::to_string(grid_->model()->rowCount());
+  statusBar_->display("Info", sSearchStatus.empty() ? "Records Displayed : " + count
+                                                    : sSearchStatus + "  - Records = " + count,
+                      2);
+  grid_->table()->setFocus();
+}
+
+void TfrmQRV002::rebuild(const std::string& condition) {
+  try {
+    BuildGrid(condition);
+  } catch (const std::exception& e) {
+    ctx_.dialogs.errorBox(e.what());
+  }
+}
+
+void TfrmQRV002::openSearch(const QString& label) {
+  searchLabel_->setText(label);
+  edSearch_->setAccessibleName(label);
+  edSearch_->clear();
+  searchPanel_->show();
+  edSearch_->setFocus();
+}
+
+void TfrmQRV002::btnSearchClick() {
+  if (searching_ || !searchPanel_->isVisible()) return;
+  searching_ = true;
+  sSearchStatus.clear();
+  const DebtorSearch search = debtorSearch(searchLabel_->text().toStdString(), edSearch_->text().toStdString());
+  searchPanel_->hide();
+  if (!search.condition.empty()) {
+    sSearchStatus = search.searchStatus;
+    rebuild(search.condition);
+  }
+  grid_->table()->setFocus();
+  searching_ = false;
+}
+
+void TfrmQRV002::closeSearch() {
+  searchPanel_->hide();
+  grid_->table()->setFocus();
+}
+
+void TfrmQRV002::showAll() {
+  sSearchStatus.clear();
+  rebuild(debtorShowAllCondition());
+}
+
+void TfrmQRV002::selectDebtor() {
+  const int row = grid_->currentRow();
+  if (row < 0) return;
+  xAccount = gridText(grid_, row, "Account").toStdString();
+  xName = gridText(grid_, row, "Name").toStdString();
+  xDefBranch = gridText(grid_, row, "DefBranch").toStdString();
+  accept();
+}
+
+void TfrmQRV002::exitCommand() {
+  if (searchPanel_->isVisible()) {
+    closeSearch();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TfrmQRV002::restoreCommand() {
+  if (searchPanel_->isVisible()) {
+    searchPanel_->hide();
+    return;
+  }
+  exitCommand();
+}
+
+void TfrmQRV002::reject() { exitCommand(); }
+
+std::string deb_BrowseDEBMaster(AppContext& ctx, QWidget* owner, const std::string& startText) {
+  Session& s = ctx.session;
+  sfg_ResetParamFields(s, "");
+  TfrmQRV002 window(ctx, owner);
+  window.xStartSearch = startText == "?" ? std::string() : startText;
+  window.exec();
+  s.gSParam[0] = window.xName;
+  s.gSParam[1] = window.xDefBranch;
+  return window.xAccount;
+}
+
+}  // namespace qrv

@@ -1,0 +1,43 @@
+// Reading the time logging windows' grids: a column described in one line, the stored value of a
+// row's field as text, finding a row by a field, and rows whose codes show as words.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/grid_columns.h"
+#include "common/grid_rows.h"
+
+namespace qrv {
+
+class GridView;
+
+// A grid column: shown or hidden, of a kind, with its width on screen.
+GridColumn gridColumn(const char* title, const char* field, ColumnKind kind = ColumnKind::Text, int width = 90,
+                      bool visible = true);
+
+// The stored value of the field in a row as shown (after sorting), as text: numbers in their
+// shortest form, null as empty; empty for a row or field the grid does not have.
+QString gridText(const GridView* grid, int row, const QString& field);
+
+// The first row (reading further rows as needed) whose field holds `text`; -1 when none.
+int findGridRow(GridView* grid, const QString& field, const QString& text);
+
+// Rows of another source with the text cells of some columns shown through a function (status
+// codes as words); columns without a function pass as they are.
+class DisplayedRows : public GridRowSource {
+ public:
+  using Display = std::function<std::string(const std::string&)>;
+  DisplayedRows(std::unique_ptr<GridRowSource> rows, std::vector<Display> displays)
+      : rows_(std::move(rows)), displays_(std::move(displays)) {}
+  bool next(std::vector<CellValue>& cells) override;
+
+ private:
+  std::unique_ptr<GridRowSource> rows_;
+  std::vector<Display> displays_;
+};
+
+}  // namespace qrv

@@ -1,0 +1,31 @@
+// The command column at the side of the time logging windows, and the window-wide keys that run
+// the same commands.
+#pragma once
+
+#include <QKeySequence>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace qrv {
+
+class SideBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SideBar(const QString& accessibleName, QWidget* parent = nullptr);
+  // A button with the caption (its accessible name) and, when given, its key shown in the tip. The
+  // buttons take no focus: the keys reach them, and Tab stays among the fields.
+  QPushButton* add(const QString& caption, const QString& keyText, std::function<void()> run);
+  void addGap();
+  void addStretch();
+
+ private:
+  QVBoxLayout* layout_;
+};
+
+// A key that runs `run` while the focus is anywhere inside `owner`.
+void addWindowKey(QWidget* owner, const QKeySequence& key, std::function<void()> run);
+
+}  // namespace qrv

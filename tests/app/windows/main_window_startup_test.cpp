@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTimer>
+
+#include "app/windows/main_window.h"
+#include "app/windows/signin_window.h"
+#include "app/windows/upper_case_edit.h"
+#include "common/windows/working_window.h"
+#include "common/windows/status_bar_widget.h"
+#include "support/suite_site.h"
+
+namespace qrv {
+namespace {
+
+using test::SuiteSite;
+
+// The standard site with a machine configuration file naming its databases.
+struct Workstation : SuiteSite {
+  explicit Workstation(bool withConfig = true) {
+    session().gVersion = "14.47.41.0";
+    session().gEXEName = "qrvTSH";
+    if (!withConfig) return;
+    test::writeFile(dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf",
+                    "[Common]\nConnector=SQLite\nDBName=common.db\n[Local]\nConnector=SQLite\nDBName=till.db\n"
+                    "[Till]\nCompany=01\nBranch=001\n");
+    // This computer's till database is at the program's level: no upgrade in these tests.
+    connectTill();
+    exec(ctx().tData,
+         "CREATE TABLE SYSTillControl ([RecID] int IDENTITY(1, 1) NOT NULL, [PCName] nvarchar(50), [MacID] "
+         "nvarchar(20), [DBVersion] nvarchar(20), [LastMaint] nvarchar(10), [LastUpgrade] nvarchar(10))");
+    exec(ctx().tData, "INSERT INTO SYSTillControl ([PCName], [DBVersion]) VALUES ('WS07', '14.47.41')");
+    ctx().tData.CloseDB_TIL();
+    ctx().cData.CloseDB_Common();
+  }
+};
+
+std::vector<std::string> texts(StatusBarWidget* bar) {
+  std::vector<std::string> t;
+  for (int i = 0; i < bar->panelCount(); ++i) t.push_back(bar->shownText(i).toStdString());
+  return t;
+}
+
+TEST(MainWindowStartUp, MissingMachineConfigurationEndsWithAMessage) {
+  Workstation w(false);
+  frmMAIN000 main(w.ctx(), {}, {});
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  EXPECT_FALSE(main.isVisible());
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("MSHelp16.cnf"), std::string::npos) << boxes[0].text;
+}
+
+TEST(MainWindowStartUp, UnreachableCommonDatabaseStopsWithTheConnectionsMessage) {
+  Workstation w;
+  test::writeFile(w.dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf",
+                  "[Common]\nConnector=SQLOLEDB.1\nHost=127.0.0.1,1\nDBName=QRVCOMMON\n");
+  frmMAIN000 main(w.ctx(), {}, {});
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  EXPECT_TRUE(main.isVisible());  // stays open without a session
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("dmCommon.CommonConnect - Failed to connect to database [QRVCOMMON]", 0), 0u);
+}
+
+TEST(MainWindowStartUp, NonNumericDatabaseRecordIdIsAConversionFailure) {
+  Workstation w;
+  frmMAIN000 main(w.ctx(), {"TECH", "SECRET", "abc"}, {});
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "'abc' is not a valid integer value");
+}
+
+TEST(MainWindowStartUp, SilentSignInFillsTheStatusBars) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"TECH", "SECRET", "1"}, std::vector<std::string>{"%X", "TECH", "SECRET", "1", "01", "002"}}) {
+    Workstation w;
+    frmMAIN000 main(w.ctx(), args, {});
+    main.show();
+    ASSERT_TRUE(main.FormShow()) << w.session().gErrorMsg;
+    EXPECT_TRUE(w.dialogs().callsOf("errorBox").empty());
+    const bool durban = args.size() == 6;
+    EXPECT_EQ(texts(main.companyBar()),
+              (std::vector<std::string>{"Company", "01", "Acme Software", "Branch", durban ? "002" : "001",
+                                        durban ? "Durban" : "Head Office"}));
+    auto bottom = texts(main.bottomBar());
+    EXPECT_EQ(bottom[0].rfind(" Connected : 2025/12/10 - ", 0), 0u) << bottom[0];
+    EXPECT_EQ(bottom[1], "User : TECH");
+    EXPECT_EQ(bottom[2], "Version  :   14.47.41.0");
+    EXPECT_EQ(bottom[3], "Period : 12");
+    EXPECT_EQ(bottom[4], "Database : main.db");
+    // Head office ("H") announces the branch switch and shows its bar; a shop branch does not.
+    EXPECT_EQ(bottom[5], durban ? "QUORVEL Software" : "Press  [Alt-F12]  to Switch between Company and/or Branch ");
+    EXPECT_EQ(main.headOfficeBar()->isVisibleTo(&main), !durban);
+  }
+}
+
+TEST(MainWindowStartUp, AFailedSilentSignInFallsBackToTheSignInWindow) {
+  Workstation w;
+  frmMAIN000 main(w.ctx(), {"TECH", "WRONG", "1"}, {});
+  bool windowShown = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* signIn = qobject_cast<TfrmCMN999*>(QApplication::activeModalWidget());
+    if (!signIn || !signIn->isVisible()) return;
+    windowShown = true;
+    probe.stop();
+    signIn->edUserCode()->setText("TECH");
+    signIn->edUserPswd()->setText("SECRET");
+    signIn->btnOKClick();
+  });
+  probe.start(5);
+  main.show();
+  EXPECT_TRUE(main.FormShow());
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(w.session().gUserCode, "TECH");
+}
+
+TEST(MainWindowChildren, AWindowThatCannotOpenLeavesNothingBehind) {
+  Workstation w;
+  frmMAIN000 main(w.ctx(), {}, {});
+  main.setChildFactory([](const std::string&) -> WorkingWindow* { return nullptr; });
+  main.skipStartUp();
+  main.show();
+  const int count = w.session().gFormCount;
+  EXPECT_FALSE(main.ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"));
+  EXPECT_EQ(w.session().gFormCount, count);
+  EXPECT_TRUE(w.session().gOpenForms.empty());
+  EXPECT_TRUE(w.session().gSTitle.empty());
+  EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+}
+
+}  // namespace
+}  // namespace qrv

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Drives the real program as a user does: a private X server, a session bus and the accessibility
+# bus; the Python script finds controls by their accessible names.
+# Usage: run_desktop_test.sh QRVTSH QRVADMIN OUTPUT-FOLDER [SCRIPT [DEMO-OPTION...]]
+# SCRIPT (default signin_desktop.py) gets the program, a fresh demo workspace made with the demo
+# options, and the output folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+qrvtsh=$1 qrvadmin=$2 out=$3 script=${4:-signin_desktop.py}
+shift $(($# < 4 ? $# : 4))
+mkdir -p "$out"
+work=$(mktemp -d)
+chmod 700 "$work"
+cleanup() {
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The X server picks a free display itself, so that desktop tests can run side by side.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR="$work"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+"$qrvadmin" demo "$work/demo" "$@" >/dev/null
+dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  sleep 1
+  exec /usr/bin/python3 "$0/$4" "$1" "$2" "$3"
+' "$here" "$qrvtsh" "$work/demo" "$out" "$script"

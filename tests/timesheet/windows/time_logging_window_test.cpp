@@ -1,0 +1,549 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/startup.h"
+#include "common/windows/status_bar_widget.h"
+#include "support/temp_dir.h"
+#include "support/timesheet_fixture.h"
+#include "timesheet/windows/debtor_selection_window.h"
+#include "timesheet/windows/entry_widgets.h"
+#include "timesheet/windows/job_selection_window.h"
+#include "common/windows/grid_view.h"
+#include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/time_logging_window.h"
+#include "timesheet/windows/window_driver.h"
+
+namespace qrv {
+namespace {
+
+using test::onNextModal;
+using test::pressKey;
+using test::typeText;
+
+class TimeLoggingWindowTest : public ::testing::Test {
+ protected:
+  void open() {
+    w = std::make_unique<TfrmTSH000>(f.ctx());
+    test::showActive(*w);
+  }
+  int rows() const { return w->grid()->model()->rowCount(); }
+  // The message a slot shows now; empty when its panel shows its own text.
+  std::string slot(int n) const {
+    return w->statusBar()->panel(n)->ownerDrawn() ? w->statusBar()->shownText(n).toStdString() : std::string();
+  }
+  QWidget* focused() const { return w->focusWidget(); }
+  // Enter on an account typed into the account field.
+  void enterAccount(const QString& account) {
+    w->accountField()->setFocus();
+    w->accountField()->clear();
+    typeText(w.get(), account);
+    pressKey(w.get(), Qt::Key_Return);
+  }
+  // Chooses an entry of a closed list by its code with the arrow keys, as a user does.
+  void chooseByKeys(QComboBox* list, const QString& code) {
+    list->setFocus();
+    for (int guard = 0; guard < 40 && !list->currentText().startsWith(code); ++guard)
+      pressKey(list, list->currentIndex() < 0 || list->currentText() < code ? Qt::Key_Down : Qt::Key_Up);
+  }
+  std::string column(const std::string& name, const std::string& where = "1 = 1") {
+    return f.value("SELECT " + name + " FROM SVMTimeSheet WHERE " + where);
+  }
+
+  test::TimesheetFixture f;
+  std::unique_ptr<TfrmTSH000> w;
+};
+
+TEST_F(TimeLoggingWindowTest, ShowsIdleWithTheListsTheDefaultTechnicianAndTheHint) {
+  f.addTimeSheet("ACC001", "2025/12/10", 1.25, "today's work");
+  f.addTimeSheet("ACC002", "2025/12/09", 2, "yesterday");
+  open();
+  EXPECT_EQ(w->windowTitle(), "QUORVEL : Time Logging");
+  EXPECT_EQ(w->techList()->count(), 3);  // a blank entry, then by name
+  EXPECT_EQ(w->techList()->itemText(0), " ");
+  EXPECT_EQ(w->techList()->currentText(), "T01 - Anna Tech");
+  EXPECT_EQ(w->state().sDefaultTechCode, "T01");
+  EXPECT_EQ(w->lobList()->itemText(0), "DEV - Development");
+  EXPECT_EQ(w->projectList()->count(), 2);  // blank and the one open project
+  EXPECT_EQ(w->billCodeList()->count(), 2);
+  EXPECT_EQ(w->billCodeList()->itemText(0), "AH");  // by code
+  EXPECT_EQ(w->hoursList()->currentText(), "00 - hours");
+  EXPECT_EQ(w->minutesList()->currentText(), "00 - Mins");
+  EXPECT_EQ(w->dateField()->text(), "2025/12/10");
+  EXPECT_FALSE(w->captureTimeGroup()->isEnabled());
+  EXPECT_FALSE(w->taskInformationGroup()->isEnabled());
+  EXPECT_TRUE(w->saveButton()->isHidden());
+  EXPECT_TRUE(w->cancelUpdateButton()->isHidden());
+  EXPECT_EQ(focused(), w->accountField());
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(w->todaysHoursLabel()->text(), "Total Hours Logged to 2025/12/10");
+  EXPECT_EQ(w->todaysHoursField()->text(), "1.25");
+  EXPECT_EQ(w->weekHoursField()->text(), "3.25");
+  EXPECT_EQ(slot(2), "Right-Click on the Grid for Menu-Options");
+  EXPECT_EQ(w->statusBar()->shownText(0), "TSH000");
+  EXPECT_EQ(w->statusBar()->shownText(1), "Task Logging");
+}
+
+TEST_F(TimeLoggingWindowTest, LogsATaskWithTheKeyboardFromAccountToGridAndDayTotal) {
+  open();
+  enterAccount("acc001");
+  EXPECT_EQ(w->accountField()->text(), "ACC001");
+  EXPECT_EQ(w->nameField()->text(), "Acme Trading");
+  EXPECT_TRUE(w->captureTimeGroup()->isEnabled());
+  EXPECT_TRUE(w->saveButton()->isVisible());
+  EXPECT_EQ(focused(), w->techList());
+
+  pressKey(w.get(), Qt::Key_Return);  // technician as shown; Enter moves on
+  EXPECT_EQ(focused(), w->dateField());
+  pressKey(w.get(), Qt::Key_Return);
+  EXPECT_EQ(focused(), w->ticketField());
+  typeText(w.get(), "4711");
+  pressKey(w.get(), Qt::Key_Return);
+  EXPECT_EQ(focused(), w->mondayField());
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), w->hoursList());
+  pressKey(w.get(), Qt::Key_Down);  // 01 - hour
+  pressKey(w.get(), Qt::Key_Tab);
+  pressKey(w.get(), Qt::Key_Down);  // 15 - Mins
+  pressKey(w.get(), Qt::Key_Down);  // 30 - Mins
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), w->lobList());
+  chooseByKeys(w->lobList(), "SUP");
+  EXPECT_EQ(w->categoryList()->count(), 2);  // the line of business brought its categories
+  pressKey(w.get(), Qt::Key_Return);
+  EXPECT_EQ(focused(), w->categoryList());
+  chooseByKeys(w->categoryList(), "INST");
+  pressKey(w.get(), Qt::Key_Return);
+  EXPECT_EQ(focused(), w->billCodeList());
+  chooseByKeys(w->billCodeList(), "STD");
+  pressKey(w.get(), Qt::Key_Return);
+  EXPECT_EQ(focused(), w->contactField());
+  typeText(w.get(), "carl");
+  pressKey(w.get(), Qt::Key_Return);  // leaving the contact checks it and fills the phone
+  EXPECT_EQ(w->contactField()->text(), "Carl");
+  EXPECT_EQ(w->phoneField()->text(), "0825550002");
+  pressKey(w.get(), Qt::Key_Tab);
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), w->notesField());
+  typeText(w.get(), "Installed the printer; O'Brien's desk");
+  pressKey(w.get(), Qt::Key_F10);
+
+  EXPECT_EQ(f.count("SVMTimeSheet"), 1);
+  EXPECT_EQ(column("Account"), "ACC001");
+  EXPECT_EQ(column("Name"), "Acme Trading");
+  EXPECT_EQ(column("Notes"), "Installed the printer; O'Brien's desk");
+  EXPECT_EQ(column("Hours"), "1.5");
+  EXPECT_EQ(column("TicketNo"), "4711");
+  EXPECT_EQ(column("TechCode"), "T01");
+  EXPECT_EQ(column("BillCode"), "STD");
+  EXPECT_EQ(column("Category"), "INST");
+  EXPECT_EQ(column("LOB"), "SUP");
+  EXPECT_EQ(column("Contact"), "Carl");
+  EXPECT_EQ(column("DateStarted"), "2025/12/10");
+  EXPECT_EQ(column("DateLogged"), "2025/12/10");
+  EXPECT_EQ(column("DTOUser"), "USR01");
+
+  // The form is clear again, the grid shows the row and the day total counts it.
+  EXPECT_EQ(w->accountField()->text(), "");
+  EXPECT_FALSE(w->captureTimeGroup()->isEnabled());
+  EXPECT_TRUE(w->saveButton()->isHidden());
+  EXPECT_EQ(focused(), w->accountField());
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(gridText(w->grid(), 0, "Notes"), "Installed the printer; O'Brien's desk");
+  EXPECT_EQ(w->todaysHoursField()->text(), "1.50");
+  // The choices are remembered for the next task.
+  const Session& s = f.session();
+  EXPECT_EQ(sfg_ReadSession_INIFile(s, "TSH000-TECHCODE"), "T01");
+  EXPECT_EQ(sfg_ReadSession_INIFile(s, "TSH000-BILLCODE"), "STD");
+  EXPECT_EQ(sfg_ReadSession_INIFile(s, "TSH000-LOB"), "SUP");
+  EXPECT_EQ(sfg_ReadSession_INIFile(s, "TSH000-CATEGORY"), "INST");
+  EXPECT_EQ(w->billCodeList()->currentText(), "STD");
+  EXPECT_EQ(w->lobList()->currentText(), "SUP - Support");
+  EXPECT_EQ(w->categoryList()->currentText(), "INST");
+}
+
+TEST_F(TimeLoggingWindowTest, SaveChecksInOrderAndFocusesTheField) {
+  open();
+  enterAccount("ACC001");
+  w->hoursList()->setCurrentIndex(0);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Please Select Billing Code");
+  EXPECT_EQ(focused(), w->billCodeList());
+  chooseByKeys(w->billCodeList(), "AH");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Please Select Time Sheet Category");
+  EXPECT_EQ(focused(), w->categoryList());
+  chooseByKeys(w->lobList(), "DEV");
+  chooseByKeys(w->categoryList(), "CODE");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Please enter Job/Task Description");
+  EXPECT_EQ(focused(), w->notesField());
+  typeText(w.get(), "Code review");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Enter the Hours Spend on this task");
+  EXPECT_EQ(focused(), w->hoursList());
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
+  // Nothing typed was lost on the way.
+  EXPECT_EQ(w->notesField()->toPlainText(), "Code review");
+  EXPECT_EQ(w->accountField()->text(), "ACC001");
+  pressKey(w.get(), Qt::Key_Down);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 1);
+  EXPECT_EQ(column("Hours"), "1");
+}
+
+TEST_F(TimeLoggingWindowTest, UpdateKeepsLoggedDateCompletionAndTotalHoursText) {
+  const auto id = f.addTimeSheet("ACC002", "2025/12/01", 2.75, "old notes");
+  f.run("UPDATE SVMTimeSheet SET DateComplete = '2025/12/02', TimeComplete = '10:00:00', TotalHours = '02:45', "
+        "BillCode = 'AH', Category = 'CALL', LOB = 'SUP', ProjCode = 'P001'");
+  f.addTimeSheet("ACC001", "2025/11/28", 1, "older row");
+  open();
+  ASSERT_EQ(rows(), 2);  // every row until "Show Open"
+  w->grid()->table()->setFocus();
+  w->grid()->setCurrentRow(0);
+  pressKey(w->grid()->table(), Qt::Key_Return);
+
+  EXPECT_EQ(w->state().sUpdateMode, "Y");
+  EXPECT_EQ(w->state().sRecID, id);
+  EXPECT_EQ(w->accountField()->text(), "ACC002");
+  EXPECT_EQ(w->hoursList()->currentText(), "02 - hours");
+  EXPECT_EQ(w->minutesList()->currentText(), "45 - Mins");
+  EXPECT_EQ(w->billCodeList()->currentText(), "AH");
+  EXPECT_EQ(w->categoryList()->currentText(), "CALL");
+  EXPECT_EQ(w->lobList()->currentText(), "SUP - Support");
+  EXPECT_EQ(w->projectList()->currentText(), "P001 - Cloud migration");
+  EXPECT_EQ(w->saveButton()->text(), "SAVE UPDATE");
+  EXPECT_TRUE(w->cancelUpdateButton()->isVisible());
+  EXPECT_EQ(slot(1), "Update Mode");
+  EXPECT_EQ(focused(), w->techList());
+
+  // Another row cannot be loaded over the change.
+  w->grid()->setCurrentRow(1);
+  w->Update_Task();
+  EXPECT_EQ(w->state().sRecID, id);
+
+  w->notesField()->setPlainText("new notes");
+  w->minutesList()->setCurrentIndex(1);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 2);
+  const std::string where = "RecID = " + std::to_string(id);
+  EXPECT_EQ(column("Notes", where), "new notes");
+  EXPECT_EQ(column("Hours", where), "2.25");
+  EXPECT_EQ(column("DateLogged", where), "2025/12/01");
+  EXPECT_EQ(column("TimeLogged", where), "07:30:00");
+  EXPECT_EQ(column("DateComplete", where), "2025/12/02");
+  EXPECT_EQ(column("TimeComplete", where), "10:00:00");
+  EXPECT_EQ(column("TotalHours", where), "02:45");
+  EXPECT_EQ(w->state().sUpdateMode, "N");
+  EXPECT_EQ(w->saveButton()->text(), "Save Task");
+}
+
+TEST_F(TimeLoggingWindowTest, LoadedHoursOfNoQuarterHourMustBeChosenAgain) {
+  f.addTimeSheet("ACC001", "2025/12/09", 2.1, "odd time");
+  open();
+  w->grid()->setCurrentRow(0);
+  w->Update_Task();
+  EXPECT_EQ(w->hoursList()->currentText(), "02 - hours");
+  EXPECT_EQ(w->minutesList()->currentIndex(), -1);
+  w->billCodeList()->setCurrentIndex(0);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Enter the Hours Spend on this task");
+  EXPECT_EQ(focused(), w->minutesList());
+  EXPECT_EQ(column("Hours"), "2.1");
+}
+
+TEST_F(TimeLoggingWindowTest, LinkJobAndEscapeSetsItBackToNothing) {
+  open();
+  enterAccount("ACC001");
+  int listed = -1;
+  onNextModal<TfrmTSH001>([&](TfrmTSH001* job) {
+    listed = job->grid()->model()->rowCount();
+    pressKey(job, Qt::Key_Return);
+  });
+  pressKey(w.get(), Qt::Key_F5);
+  EXPECT_EQ(listed, 1);  // job 1003 is closed (status 6), job 1002 belongs to another account
+  EXPECT_EQ(w->jobField()->text(), "1001");
+
+  onNextModal<TfrmTSH001>([&](TfrmTSH001* job) { pressKey(job, Qt::Key_Escape); });
+  pressKey(w.get(), Qt::Key_F5);
+  EXPECT_EQ(w->jobField()->text(), "0");
+}
+
+TEST_F(TimeLoggingWindowTest, JobOfAnotherAccountWarnsAndSavesAMissingJobDoesNot) {
+  open();
+  enterAccount("ACC001");
+  w->billCodeList()->setCurrentIndex(0);
+  w->lobList()->setCurrentIndex(1);
+  w->cmbLOBChange();
+  w->categoryList()->setCurrentIndex(0);
+  w->hoursList()->setCurrentIndex(1);
+  w->notesField()->setPlainText("linked");
+  w->jobField()->setText("4242");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
+  EXPECT_EQ(slot(1), "");
+  EXPECT_EQ(w->notesField()->toPlainText(), "linked");
+  w->jobField()->setText("1002");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 1);
+  EXPECT_EQ(column("JobNo"), "1002");
+}
+
+TEST_F(TimeLoggingWindowTest, EscapeClearsThenArmsThenCloses) {
+  open();
+  pressKey(w.get(), Qt::Key_Escape);  // right after showing: closes
+  EXPECT_FALSE(w->isVisible());
+
+  open();
+  enterAccount("ACC001");
+  pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->accountField()->text(), "");
+  EXPECT_FALSE(w->captureTimeGroup()->isEnabled());
+  pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->state().sCanExit);
+  pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TimeLoggingWindowTest, EscapeInUpdateModeClearsTheForm) {
+  f.addTimeSheet("ACC001", "2025/12/09", 1, "row");
+  open();
+  w->grid()->setCurrentRow(0);
+  w->Update_Task();
+  pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_EQ(w->state().sUpdateMode, "N");
+  EXPECT_FALSE(w->state().sCanExit);
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(TimeLoggingWindowTest, UnknownAccountOpensTheDebtorListFilteredOnIt) {
+  open();
+  std::string shownStatus;
+  onNextModal<TfrmQRV002>([&](TfrmQRV002* list) {
+    shownStatus = list->statusBar()->shownText(2).toStdString();
+    list->grid()->setCurrentRow(1);  // ACC002 Beta Motors (by name)
+    pressKey(list, Qt::Key_Return);
+  });
+  enterAccount("ac");
+  EXPECT_EQ(shownStatus, "Records Displayed : 2");
+  EXPECT_EQ(w->accountField()->text(), "ACC002");
+  EXPECT_EQ(w->nameField()->text(), "Beta Motors");
+  EXPECT_TRUE(w->captureTimeGroup()->isEnabled());
+}
+
+TEST_F(TimeLoggingWindowTest, QuestionMarkAndExitLeaveTheAccountInvalid) {
+  open();
+  int rows = -1;
+  onNextModal<TfrmQRV002>([&](TfrmQRV002* list) {
+    rows = list->grid()->model()->rowCount();
+    pressKey(list, Qt::Key_Escape);
+  });
+  enterAccount("?");
+  EXPECT_EQ(rows, 3);  // every debtor of the branch but the one of status X
+  EXPECT_EQ(w->accountField()->text(), "");
+  EXPECT_EQ(slot(1), "Account Number entered is INVALID");
+  EXPECT_FALSE(w->captureTimeGroup()->isEnabled());
+  EXPECT_EQ(focused(), w->accountField());
+}
+
+TEST_F(TimeLoggingWindowTest, ContactIsCheckedWhenLeftAndQuestionMarkBrowses) {
+  open();
+  enterAccount("ACC001");
+  w->contactField()->setFocus();
+  typeText(w.get(), "Nobody");
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(slot(1), "Contact entered is INVALID");
+  EXPECT_EQ(focused(), w->contactField());
+
+  w->contactField()->setFullText("?");
+  onNextModal<QDialog>([&](QDialog* list) {
+    auto* grid = list->findChild<GridView*>();
+    grid->setCurrentRow(0);  // Anna
+    pressKey(list, Qt::Key_Return);
+  });
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(w->contactField()->text(), "Anna");
+  EXPECT_EQ(w->phoneField()->text(), "0825550001");
+  EXPECT_EQ(w->state().sEmailAddress, "anna@acme.example");
+  EXPECT_EQ(slot(1), "");
+
+  // A contact left empty is allowed.
+  w->contactField()->setFocus();
+  w->contactField()->setFullText("");
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(slot(1), "");
+}
+
+TEST_F(TimeLoggingWindowTest, DateFieldTakesDateCharactersAndChecksItsShape) {
+  open();
+  enterAccount("ACC001");
+  w->dateField()->setFocus();
+  w->dateField()->clear();
+  typeText(w.get(), "2024a/1-b/5 x");
+  EXPECT_EQ(w->dateField()->text(), "2024/1/5");
+  pressKey(w.get(), Qt::Key_Tab);
+  EXPECT_EQ(slot(1), "Date format is INVALID");
+  EXPECT_EQ(focused(), w->dateField());
+  const struct {
+    const char* text;
+    bool passes;
+  } cases[] = {{"1999/12/31", false}, {"2024/01/05", true}, {"2024-01-05", false}};
+  for (const auto& c : cases) {
+    w->dateField()->setText(c.text);
+    EXPECT_EQ(w->edDateStartedExit(), c.passes) << c.text;
+  }
+}
+
+TEST_F(TimeLoggingWindowTest, RememberedChoicesAreSelectedAndTheGridKeepsTheOwnTechnician) {
+  Session& s = f.session();
+  sfg_WriteSession_INIFile(s, "TSH000-TECHCODE", "T02");
+  sfg_WriteSession_INIFile(s, "TSH000-BILLCODE", "NC");
+  sfg_WriteSession_INIFile(s, "TSH000-LOB", "DEV");
+  sfg_WriteSession_INIFile(s, "TSH000-CATEGORY", "CODE");
+  f.addTimeSheet("ACC001", "2025/12/09", 1, "mine");
+  f.addTimeSheet("ACC001", "2025/12/09", 3, "theirs", "T02");
+  open();
+  EXPECT_EQ(w->techList()->currentText(), "T02 - Ben Tech");
+  EXPECT_EQ(w->billCodeList()->count(), 1);
+  EXPECT_EQ(w->billCodeList()->currentText(), "NC");
+  EXPECT_EQ(w->lobList()->currentText(), "DEV - Development");
+  EXPECT_EQ(w->categoryList()->currentText(), "CODE");
+  EXPECT_EQ(w->state().sTechCode, "T01");
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(gridText(w->grid(), 0, "Notes"), "mine");
+}
+
+TEST_F(TimeLoggingWindowTest, ChoosingATechnicianFollowsWithBillingCodesGridAndTotal) {
+  f.addTimeSheet("ACC001", "2025/12/10", 3, "theirs", "T02");
+  open();
+  EXPECT_EQ(rows(), 0);
+  chooseByKeys(w->techList(), "T02");
+  EXPECT_EQ(w->state().sTechCode, "T02");
+  EXPECT_EQ(w->billCodeList()->count(), 1);
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(w->todaysHoursField()->text(), "3.00");
+}
+
+TEST_F(TimeLoggingWindowTest, ShowOpenHidesCompletedRowsAndSumsFollowTheGrid) {
+  f.addTimeSheet("ACC001", "2025/12/08", 1, "open row");
+  f.addTimeSheet("ACC001", "2025/12/05", 2, "done row");
+  f.run("UPDATE SVMTimeSheet SET DateComplete = '2025/12/06' WHERE Notes = 'done row'");
+  open();
+  EXPECT_EQ(rows(), 2);
+  pressKey(w.get(), Qt::Key_F7);
+  EXPECT_EQ(rows(), 1);
+  pressKey(w.get(), Qt::Key_F6);
+  EXPECT_EQ(rows(), 2);
+  w->grid()->setCurrentRow(1);
+  pressKey(w.get(), Qt::Key_F9);
+  EXPECT_EQ(w->todaysHoursLabel()->text(), "Total Hours Logged to 2025/12/05");
+  EXPECT_EQ(w->todaysHoursField()->text(), "2.00");
+  EXPECT_EQ(w->weekHoursField()->text(), "2.00");  // the week of Monday 2025/12/01
+
+  // A click copies the row's notes into the description and shows its day.
+  const QRect cell = w->grid()->table()->visualRect(w->grid()->model()->index(0, 0));
+  QTest::mouseClick(w->grid()->table()->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(w->notesField()->toPlainText(), "open row");
+  EXPECT_EQ(w->todaysHoursLabel()->text(), "Total Hours Logged to 2025/12/08");
+  EXPECT_EQ(w->todaysHoursField()->text(), "1.00");
+  EXPECT_EQ(w->weekHoursField()->text(), "1.00");
+}
+
+TEST_F(TimeLoggingWindowTest, CopyAsNewTaskLoadsTheRowAsANewTaskOfToday) {
+  f.addTimeSheet("ACC002", "2025/12/01", 2.75, "recurring backup check");
+  f.run("UPDATE SVMTimeSheet SET BillCode = 'AH', Category = 'CALL', LOB = 'SUP', DateComplete = '2025/12/02', "
+        "TotalHours = '02:45'");
+  open();
+  w->grid()->setCurrentRow(0);
+  QAction* copy = nullptr;
+  for (QAction* a : w->gridMenu()->actions())
+    if (a->text() == "Copy as New Task") copy = a;
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  EXPECT_EQ(w->state().sUpdateMode, "N");
+  EXPECT_EQ(w->state().sRecID, 0);
+  EXPECT_EQ(w->accountField()->text(), "ACC002");
+  EXPECT_EQ(w->dateField()->text(), "2025/12/10");
+  EXPECT_EQ(w->notesField()->toPlainText(), "recurring backup check");
+  EXPECT_EQ(w->hoursList()->currentText(), "02 - hours");
+  EXPECT_EQ(w->minutesList()->currentText(), "45 - Mins");
+  EXPECT_TRUE(w->saveButton()->isVisible());
+  EXPECT_EQ(w->saveButton()->text(), "Save Task");
+  EXPECT_EQ(f.count("SVMTimeSheet"), 1);  // nothing is saved before F10
+
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 2);
+  const std::string copyRow = "DateStarted = '2025/12/10'";
+  EXPECT_EQ(column("Notes", copyRow), "recurring backup check");
+  EXPECT_EQ(column("Hours", copyRow), "2.75");
+  EXPECT_EQ(column("DateComplete", copyRow), "");
+  EXPECT_EQ(column("TotalHours", copyRow), "");
+  EXPECT_EQ(column("DateLogged", copyRow), "2025/12/10");
+  EXPECT_EQ(column("DateComplete", "DateStarted = '2025/12/01'"), "2025/12/02");
+}
+
+TEST_F(TimeLoggingWindowTest, FailedSaveKeepsTheFormAndTheStatementAndShowsTheDatabase) {
+  open();
+  enterAccount("ACC001");
+  w->billCodeList()->setCurrentIndex(0);
+  w->lobList()->setCurrentIndex(1);
+  w->cmbLOBChange();
+  w->categoryList()->setCurrentIndex(0);
+  w->hoursList()->setCurrentIndex(1);
+  w->notesField()->setPlainText("typed with care");
+  w->contactField()->setFullText(QString(60, 'c'));  // wider than the column: the database refuses it
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
+  ASSERT_EQ(f.dialogs().callsOf("errorBox").size(), 1u);
+  EXPECT_EQ(f.dialogs().callsOf("errorBox")[0].text.rfind("SQL Error\r", 0), 0u);
+  EXPECT_NE(test::readFile(f.session().gSQLPath + "SQLError-Quorvel.TXT").find("'typed with care'"), std::string::npos);
+  EXPECT_EQ(w->notesField()->toPlainText(), "typed with care");
+  EXPECT_EQ(w->accountField()->text(), "ACC001");
+  EXPECT_TRUE(w->saveButton()->isVisible());
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(sfg_ReadSession_INIFile(f.session(), "TSH000-BILLCODE"), "");  // not remembered
+}
+
+TEST_F(TimeLoggingWindowTest, FieldsTakeTheirLimitsAndKeepEveryCharacter) {
+  open();
+  enterAccount("ACC001");
+  w->notesField()->setPlainText(QString(1030, QChar(0x0416)));  // Cyrillic Zhe, past the limit
+  EXPECT_EQ(w->notesField()->toPlainText().size(), 1024);
+  w->accountField()->setFocus();
+  w->accountField()->selectAll();
+  typeText(w.get(), "abcdefghijklm");
+  EXPECT_EQ(w->accountField()->text(), "ABCDEFGHIJ");
+  w->contactField()->setFullText("A contact name longer than ten");  // from a look-up: kept whole
+  EXPECT_EQ(w->contactField()->text(), "A contact name longer than ten");
+}
+
+TEST_F(TimeLoggingWindowTest, EveryControlCarriesTheNameOfItsLabel) {
+  open();
+  test::expectNamedControls(w.get());
+  EXPECT_EQ(w->todaysHoursField()->accessibleName(), "Total Hours Logged to 2025/12/10");
+}
+
+TEST_F(TimeLoggingWindowTest, ToolbarMaskFollowsActivation) {
+  open();
+  QStringList masks;
+  QObject::connect(w.get(), &WorkingWindow::toolbarMaskChanged, [&](const QString& m) { masks << m; });
+  w->FormActivate();
+  w->FormDeactivate();
+  EXPECT_EQ(masks, (QStringList{"YYYYNYNNNN", "NNNNNNNNNN"}));
+  int closed = -1;
+  w->setFormNumber(7);
+  QObject::connect(w.get(), &WorkingWindow::formClosed, [&](int n) { closed = n; });
+  w->close();
+  EXPECT_EQ(closed, 7);
+}
+
+}  // namespace
+}  // namespace qrv
