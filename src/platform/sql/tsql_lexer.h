@@ -63,8 +63,8 @@ inline bool isPunct(const Token& t, std::string_view p) {
 std::string stringValue(const Token& t);
 
 // Upper- and lower-case copies of ASCII letters only: for keywords and type names.
-std::string upper(std::string_view s);
-std::string lower(std::string_view s);
+inline std::string upper(std::string_view s) { return upperAscii(s); }
+inline std::string lower(std::string_view s) { return lowerAscii(s); }
 using qrv::equalsNoCase;
 
 // Quoting for the SQLite text the layer produces.
