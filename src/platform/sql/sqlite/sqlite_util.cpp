@@ -71,7 +71,12 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
     throw SqlError(errorMessage(db));
-  requireNoTail(sql, tail);
+  try {
+    requireNoTail(sql, tail);
+  } catch (...) {
+    sqlite3_finalize(stmt_);  // no destructor runs for a constructor that throws
+    throw;
+  }
 }
 
 void requireNoTail(std::string_view sql, const char* tail) {
