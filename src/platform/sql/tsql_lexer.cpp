@@ -205,7 +205,6 @@ bool isWord(const Token& t, std::string_view keyword) {
   return t.kind == TokenKind::Word && equalsNoCase(t.text, keyword);
 }
 
-bool isPunct(const Token& t, std::string_view p) { return t.kind == TokenKind::Punct && t.text == p; }
 
 std::string stringValue(const Token& t) {
   std::string value;
@@ -218,30 +217,23 @@ std::string stringValue(const Token& t) {
   return value;
 }
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string quoteName(std::string_view name) {
   std::string out;
-  out.reserve(name.size() + 2);
+  appendQuotedName(out, name);
+  return out;
+}
+
+void appendQuotedName(std::string& out, std::string_view name) {
   out += '"';
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
+  if (name.find('"') == std::string_view::npos) {
+    out += name;
+  } else {
+    for (char c : name) {
+      if (c == '"') out += '"';
+      out += c;
+    }
   }
   out += '"';
-  return out;
 }
 
 std::string quoteLiteral(std::string_view value) {

@@ -10,10 +10,6 @@
 namespace qrv::sql::sqlite {
 namespace {
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
 // The layer's side tables and SQLite's own tables: no T-SQL statement names them.
 bool isInternalTable(std::string_view table) {
   static const std::string_view sideTables[] = {"qrv_objects", "qrv_columns", "qrv_indexes", "qrv_index_columns",
