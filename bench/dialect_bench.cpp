@@ -17,6 +17,7 @@
 #include "data/sql_builder.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_text_rules.h"
+#include "platform/sql/sqlite/tsql_parser.h"
 
 namespace {
 
@@ -205,10 +206,17 @@ void BM_InsertBatch_Direct(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// The layer's own share of the batch: reading and translating the 1,000 INSERT lines.
+void BM_InsertBatch_TranslationOnly(benchmark::State& state) {
+  const std::string batch = batchOf(0, 1000);
+  for (auto _ : state) benchmark::DoNotOptimize(qrv::sql::tsql::parseBatch(batch));
+}
+
 BENCHMARK(BM_ListQuery_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListQuery_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertBatch_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertBatch_Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertBatch_TranslationOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,4 +56,20 @@ bool MemoryRows::next(std::vector<CellValue>& cells) {
   return true;
 }
 
+DisplayRows::DisplayRows(std::unique_ptr<GridRowSource> rows, const std::vector<GridColumn>& columns,
+                         const std::vector<std::pair<std::string, Display>>& displays)
+    : rows_(std::move(rows)) {
+  for (const auto& [field, display] : displays) {
+    const int index = findColumn(columns, field);
+    if (index >= 0) displays_.emplace_back(index, display);
+  }
+}
+
+bool DisplayRows::next(std::vector<CellValue>& cells) {
+  if (!rows_->next(cells)) return false;
+  for (const auto& [index, display] : displays_)
+    if (auto* text = std::get_if<std::string>(&cells[static_cast<size_t>(index)])) *text = display(*text);
+  return true;
+}
+
 }  // namespace qrv

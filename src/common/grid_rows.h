@@ -2,7 +2,11 @@
 // opens after its first screenful; a source over a result set reads the set forward only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/grid_columns.h"
@@ -44,6 +48,21 @@ class MemoryRows : public GridRowSource {
   std::vector<std::vector<CellValue>> rows_;
   std::vector<ColumnKind> kinds_;
   std::size_t position_ = 0;
+};
+
+// Rows of another source with the text of chosen columns replaced by what they show (status codes as
+// words, and the like).
+class DisplayRows : public GridRowSource {
+ public:
+  using Display = std::function<std::string(std::string_view stored)>;
+  // `displays` pairs a field name of `columns` with its display function.
+  DisplayRows(std::unique_ptr<GridRowSource> rows, const std::vector<GridColumn>& columns,
+              const std::vector<std::pair<std::string, Display>>& displays);
+  bool next(std::vector<CellValue>& cells) override;
+
+ private:
+  std::unique_ptr<GridRowSource> rows_;
+  std::vector<std::pair<int, Display>> displays_;
 };
 
 }  // namespace qrv

@@ -22,20 +22,6 @@ std::vector<GridColumn> databaseColumns();
 // Companies of a database: "Default", "Company", "Company Name", "Branch", "Branch Name".
 std::vector<GridColumn> companyColumns();
 
-// Rows of another source with the text of chosen columns replaced by what they show.
-class DisplayRows : public GridRowSource {
- public:
-  using Display = std::function<std::string(std::string_view stored)>;
-  // `displays` pairs a field name of `columns` with its display function.
-  DisplayRows(std::unique_ptr<GridRowSource> rows, const std::vector<GridColumn>& columns,
-              const std::vector<std::pair<std::string, Display>>& displays);
-  bool next(std::vector<CellValue>& cells) override;
-
- private:
-  std::unique_ptr<GridRowSource> rows_;
-  std::vector<std::pair<int, Display>> displays_;
-};
-
 // The grid rows of a register read: the customer list shows status texts, the servers their type
 // texts; the other lists show what is stored. A field the result set lacks throws sql::SqlError.
 std::unique_ptr<GridRowSource> customerRows(std::unique_ptr<sql::ResultSet> results);

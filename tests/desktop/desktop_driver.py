@@ -13,6 +13,7 @@ def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what, flush=True)
     if not condition:
         failures.append(what)
+    return condition
 
 
 def screenshot(out, name):
@@ -100,3 +101,72 @@ def cells(table):
     """The texts of a table's cells, row by row."""
     t = table.queryTable()
     return [[t.getAccessibleAt(r, c).name for c in range(t.nColumns)] for r in range(t.nRows)]
+
+
+def labelled(root, label_text, timeout=15):
+    """The control a label names (its buddy). Qt on Linux names a drop-down list by the entry it
+    shows, so lists are found through the label that is for them."""
+    end = time.time() + timeout
+    while time.time() < end:
+        labels = []
+        pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
+                                   n.name == label_text and (labels.append(n) or False))
+        for label in labels:
+            for relation in label.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+                    return relation.getTarget(0)
+        time.sleep(0.2)
+    return None
+
+
+def focus(node):
+    node.queryComponent().grabFocus()
+    time.sleep(0.2)
+
+
+def focus_window(pid):
+    """Gives the program's top-level window the input focus (Xvfb has no window manager)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    windows = found.stdout.split()
+    if windows:
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[-1]], check=False)
+
+
+def type_keys(*names):
+    """Keys to the focused control, one after the other (xdotool key names: Return, Down, F10 ...)."""
+    for name in names:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=False)
+        time.sleep(0.25)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=False)
+    time.sleep(0.2)
+
+
+def start(program, workspace):
+    env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1")
+    return subprocess.Popen([program], env=env)
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
+def sign_in(app, user_code, password):
+    """DEMO / DEMO through the sign-in window's fields; the OK button signs in."""
+    user = find(app, "User Code", pyatspi.ROLE_TEXT)
+    secret = find(app, "Password", pyatspi.ROLE_PASSWORD_TEXT) or find(app, "Password", pyatspi.ROLE_TEXT)
+    set_text(user, user_code)
+    set_text(secret, password)
+    press(find(app, "OK", pyatspi.ROLE_PUSH_BUTTON))
+
+
+def finish():
+    print("%d failed" % len(failures))
+    raise SystemExit(1 if failures else 0)

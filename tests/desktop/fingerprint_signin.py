@@ -99,7 +99,9 @@ def start_program(workspace):
     env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
     env = {k: v for k, v in env.items() if not k.startswith("FP_VIRTUAL")}  # no libfprint test reader
-    program = subprocess.Popen([QRVTSH], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # What the program prints goes to the output folder, for a run that goes wrong.
+    with open(os.path.join(OUT, "fingerprint-qrvTSH.log"), "a") as log:
+        program = subprocess.Popen([QRVTSH], env=env, stdout=log, stderr=subprocess.STDOUT)
     app = wait_for("qrvTSH on the accessibility bus", lambda: application(program.pid))
     return program, app
 

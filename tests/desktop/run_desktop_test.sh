@@ -16,8 +16,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# The X server picks a free display itself, so that desktop tests can run side by side.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The X server picks a free display itself, so that desktop tests can run side by side; it does not
+# reset when its last client goes, so a test that starts the program twice finds it there.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 # The program runs on the X server, whatever platform the unit tests were given.

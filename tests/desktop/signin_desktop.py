@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from desktop_driver import application, check, failures, find, press, screenshot, set_text, texts, wait_for_text
+from desktop_driver import application, check, failures, find, press, screenshot, set_text, start, stop, texts, wait_for_text
 
 qrvtsh, workspace, out = sys.argv[1:4]
 
@@ -43,7 +43,7 @@ def open_windows(app):
     if forms is not None:
         check(find(forms, "QUORVEL : Time Sheets", pyatspi.ROLE_TABLE_CELL, timeout=5) is not None,
               "it lists the time logging window")
-        screenshot("open-forms")
+        shot("open-forms")
         press(find(forms, "Exit", pyatspi.ROLE_PUSH_BUTTON))
 
     info = press_for_dialog(app, find(app, "Machine & System Information", pyatspi.ROLE_PUSH_BUTTON),
@@ -54,12 +54,12 @@ def open_windows(app):
     user = find(info, "Logged in User", pyatspi.ROLE_TEXT, timeout=5)
     check(user is not None and user.queryText().getText(0, -1) == "DEMO - Demo User",
           "it shows the signed-in user")
-    screenshot("system-information")
+    shot("system-information")
     viewer = press_for_dialog(app, find(info, "View Params & Access Settngs", pyatspi.ROLE_PUSH_BUTTON),
                               "System Parameter & Access Codes")
     check(viewer is not None, "the parameter and access viewer opens")
     if viewer is not None:
-        screenshot("viewer")
+        shot("viewer")
         save = press_for_dialog(app, find(viewer, "Export", pyatspi.ROLE_PUSH_BUTTON), "Export Grid to Excel")
         check(save is not None, "Export opens the save window")
         if save is not None:
@@ -96,9 +96,9 @@ def change_branch(app):
         change = find(app, "Change Default Branch", pyatspi.ROLE_DIALOG)
     check(change is not None, "a click on the company bar opens the branch change window")
     if change is None:
-        screenshot("branch-change-missing")
+        shot("branch-change-missing")
         return
-    screenshot("branch-change")
+    shot("branch-change")
     # The branch list (a combo box reads as its current entry): open it and click the second branch.
     lists = pyatspi.findAllDescendants(change, lambda n: n is not None and n.getRole() == pyatspi.ROLE_COMBO_BOX)
     branches = lists[-1] if lists else None
@@ -113,16 +113,14 @@ def change_branch(app):
         subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=False)
         time.sleep(0.5)
     check(branches is not None and branches.name == "JHB - Johannesburg", "the second branch is chosen in the list")
-    screenshot("branch-change-chosen")
+    shot("branch-change-chosen")
     press(find(change, "Select Branch", pyatspi.ROLE_PUSH_BUTTON))
     moved = wait_for_text(app, lambda t: t == "Johannesburg Branch", timeout=15)
     check(moved is not None, "the company bar shows the new branch")
-    screenshot("main-window-other-branch")
+    shot("main-window-other-branch")
 
 
-env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-           QT_ACCESSIBILITY="1")
-program = subprocess.Popen([qrvtsh], env=env)
+program = start(qrvtsh, workspace)
 try:
     app = application(program.pid)
     user = find(app, "User Code", pyatspi.ROLE_TEXT)
@@ -165,11 +163,7 @@ try:
     change_branch(app)
     open_windows(app)
 finally:
-    program.terminate()
-    try:
-        program.wait(10)
-    except subprocess.TimeoutExpired:
-        program.kill()
+    stop(program)
 
 print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
 sys.exit(1 if failures else 0)

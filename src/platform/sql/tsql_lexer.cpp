@@ -205,7 +205,6 @@ bool isWord(const Token& t, std::string_view keyword) {
   return t.kind == TokenKind::Word && equalsNoCase(t.text, keyword);
 }
 
-bool isPunct(const Token& t, std::string_view p) { return t.kind == TokenKind::Punct && t.text == p; }
 
 std::string stringValue(const Token& t) {
   std::string value;
@@ -220,14 +219,21 @@ std::string stringValue(const Token& t) {
 
 std::string quoteName(std::string_view name) {
   std::string out;
-  out.reserve(name.size() + 2);
+  appendQuotedName(out, name);
+  return out;
+}
+
+void appendQuotedName(std::string& out, std::string_view name) {
   out += '"';
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
+  if (name.find('"') == std::string_view::npos) {
+    out += name;
+  } else {
+    for (char c : name) {
+      if (c == '"') out += '"';
+      out += c;
+    }
   }
   out += '"';
-  return out;
 }
 
 std::string quoteLiteral(std::string_view value) {

@@ -51,7 +51,13 @@ void endTokens(std::string_view sql, std::vector<Token>& out);
 
 // True when the token is a bare word equal to `keyword`, compared without regard to case.
 bool isWord(const Token& t, std::string_view keyword);
-bool isPunct(const Token& t, std::string_view p);
+
+// True when the token is the operator or punctuation `p` (one or two characters). Every reader
+// asks this of every token, so it is kept short.
+inline bool isPunct(const Token& t, std::string_view p) {
+  return t.kind == TokenKind::Punct && t.text.size() == p.size() && t.text[0] == p[0] &&
+         (p.size() == 1 || t.text[1] == p[1]);
+}
 
 // The value of a String token: the text between the quotes with doubled quotes undone.
 std::string stringValue(const Token& t);
@@ -64,6 +70,7 @@ using qrv::equalsNoCase;
 
 // Quoting for the SQLite text the layer produces.
 std::string quoteName(std::string_view name);      // "name" with embedded quotes doubled
+void appendQuotedName(std::string& out, std::string_view name);
 std::string quoteLiteral(std::string_view value);  // 'value' with embedded quotes doubled
 
 }  // namespace qrv::sql::tsql

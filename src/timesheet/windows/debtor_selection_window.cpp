@@ -13,6 +13,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "platform/text.h"
 #include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/entry_widgets.h"
@@ -148,11 +149,10 @@ bool TfrmQRV002::FormShow() {
 void TfrmQRV002::BuildGrid(const std::string& condition) {
   try {
     const auto& columns = grid_->model()->columns();
-    std::vector<DisplayedRows::Display> displays(columns.size());
-    displays[static_cast<size_t>(findColumn(columns, "Status"))] = debtorStatusText;
-    grid_->setRows(std::make_unique<DisplayedRows>(
-        std::make_unique<ResultSetRows>(ctx_.gData.query(debtorListStatement(ctx_.session, condition)), columns),
-        std::move(displays)));
+    auto rows = std::make_unique<ResultSetRows>(ctx_.gData.query(debtorListStatement(ctx_.session, condition)), columns);
+    const DisplayRows::Display status = [](std::string_view code) { return debtorStatusText(std::string(code)); };
+    grid_->setRows(std::make_unique<DisplayRows>(std::move(rows), columns,
+                                                 std::vector<std::pair<std::string, DisplayRows::Display>>{{"Status", status}}));
     // The status bar counts the rows, so the list is read whole.
     if (!grid_->model()->fetchAll()) throw sql::SqlError(grid_->model()->fetchError().toStdString());
   } catch (const sql::SqlError& e) {

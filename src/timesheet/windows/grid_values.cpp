@@ -35,12 +35,4 @@ int findGridRow(GridView* grid, const QString& field, const QString& text) {
   }
 }
 
-bool DisplayedRows::next(std::vector<CellValue>& cells) {
-  if (!rows_->next(cells)) return false;
-  for (size_t i = 0; i < cells.size() && i < displays_.size(); ++i)
-    if (displays_[i])
-      if (const auto* text = std::get_if<std::string>(&cells[i])) cells[i] = displays_[i](*text);
-  return true;
-}
-
 }  // namespace qrv

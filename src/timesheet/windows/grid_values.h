@@ -1,10 +1,8 @@
 // Reading the time logging windows' grids: a column described in one line, the stored value of a
-// row's field as text, finding a row by a field, and rows whose codes show as words.
+// row's field as text, and finding a row by a field.
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,19 +23,5 @@ QString gridText(const GridView* grid, int row, const QString& field);
 
 // The first row (reading further rows as needed) whose field holds `text`; -1 when none.
 int findGridRow(GridView* grid, const QString& field, const QString& text);
-
-// Rows of another source with the text cells of some columns shown through a function (status
-// codes as words); columns without a function pass as they are.
-class DisplayedRows : public GridRowSource {
- public:
-  using Display = std::function<std::string(const std::string&)>;
-  DisplayedRows(std::unique_ptr<GridRowSource> rows, std::vector<Display> displays)
-      : rows_(std::move(rows)), displays_(std::move(displays)) {}
-  bool next(std::vector<CellValue>& cells) override;
-
- private:
-  std::unique_ptr<GridRowSource> rows_;
-  std::vector<Display> displays_;
-};
 
 }  // namespace qrv

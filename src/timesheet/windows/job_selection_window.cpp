@@ -91,11 +91,10 @@ void TfrmTSH001::FormShow() {
   xJobNo = 0;
   try {
     const auto& columns = grid_->model()->columns();
-    std::vector<DisplayedRows::Display> displays(columns.size());
-    displays[static_cast<size_t>(findColumn(columns, "Status"))] = jobStatusText;
-    grid_->setRows(std::make_unique<DisplayedRows>(
-        std::make_unique<ResultSetRows>(ctx_.gData.query(jobListStatement(ctx_.session, account_)), columns),
-        std::move(displays)));
+    auto rows = std::make_unique<ResultSetRows>(ctx_.gData.query(jobListStatement(ctx_.session, account_)), columns);
+    const DisplayRows::Display status = [](std::string_view code) { return jobStatusText(std::string(code)); };
+    grid_->setRows(std::make_unique<DisplayRows>(std::move(rows), columns,
+                                                 std::vector<std::pair<std::string, DisplayRows::Display>>{{"Status", status}}));
   } catch (const sql::SqlError& e) {
     grid_->model()->clearRows();
     sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error Reading SVMJobHeader\r") + e.what(), kJobSelectModule,

@@ -86,7 +86,8 @@ TEST(StatementText, WhatSqliteLeavesUnreadIsAnError) {
   EXPECT_THROW(sql::sqlite::Statement(db, "SELECT 1; SELECT 2"), SqlError);
   EXPECT_THROW(sql::sqlite::Statement(db, std::string_view("SELECT 1\0 DROP TABLE x", 22)), SqlError);
   EXPECT_NO_THROW(sql::sqlite::Statement(db, "SELECT 1 ;  "));
-  sqlite3_close(db);
+  // A refused statement is finalized: the database closes without one left open.
+  EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 class WallsOnAConnection : public SqliteTest {

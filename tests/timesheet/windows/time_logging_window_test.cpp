@@ -538,6 +538,7 @@ TEST_F(TimeLoggingWindowTest, ToolbarMaskFollowsActivation) {
   w->FormActivate();
   w->FormDeactivate();
   EXPECT_EQ(masks, (QStringList{"YYYYNYNNNN", "NNNNNNNNNN"}));
+  EXPECT_EQ(w->toolbarMask(), "YYYYNYNNNN");  // what the main window applies when it is active again
   int closed = -1;
   w->setFormNumber(7);
   QObject::connect(w.get(), &WorkingWindow::formClosed, [&](int n) { closed = n; });

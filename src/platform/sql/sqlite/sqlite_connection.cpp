@@ -98,13 +98,13 @@ void bindParams(Core& core, sqlite3_stmt* st, const SqlStep& step, const Params&
 // or was made for an older schema).
 class Prepared {
  public:
-  Prepared(Core& core, SqlStep& step, bool keep) : step_(&step) {
-    if (step.prepared && !step.preparedInUse && step.preparedSchema == step.resolvedSchema) {
+  // `text` is the step's text as it runs (its own, or resolved for this run only).
+  Prepared(Core& core, SqlStep& step, bool keep, const std::string& text) : step_(&step) {
+    if (keep && step.prepared && !step.preparedInUse && step.preparedSchema == step.resolvedSchema) {
       stmt_ = step.prepared;
       step.preparedInUse = true;
       return;
     }
-    const std::string& text = step.text();
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(core.db, text.data(), static_cast<int>(text.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
                            &stmt_, &tail) != SQLITE_OK)
@@ -280,8 +280,7 @@ class SqliteConnection : public Connection {
       run.done();
       return std::make_unique<SqliteResultSet>();
     }
-    resolve(*sql1);
-    auto stmt = std::make_unique<Prepared>(*core_, *sql1, keep);
+    auto stmt = std::make_unique<Prepared>(*core_, *sql1, keep, textOf(*sql1, keep));
     bindParams(*core_, stmt->get(), *sql1, params);
     int rc = sqlite3_step(stmt->get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw core_->failure();
@@ -388,18 +387,26 @@ class SqliteConnection : public Connection {
     return it->second.get();
   }
 
-  // Converts the values an INSERT or UPDATE writes for the columns they go to.
-  void resolve(SqlStep& step) {
-    if (!step.write) return;
+  // The text a step runs: for an INSERT or UPDATE, with the values it writes converted for the
+  // columns they go to. A kept step keeps it for the next run; a step of a long batch, which runs
+  // once, is resolved into a buffer the batch reuses.
+  const std::string& textOf(SqlStep& step, bool keep) {
+    if (!step.write) return step.sql;
     std::uint64_t version = schemaVersion();
-    if (step.resolvedSchema == version) return;
-    step.resolved = sqlite::resolveWrite(step, tableColumns(step.write->table));
-    step.resolvedSchema = version;
+    const sqlite::TableColumns* columns = tableColumns(step.write->table);
+    if (!keep) {
+      resolved_ = sqlite::resolveWrite(step, columns);
+      return resolved_;
+    }
+    if (step.resolvedSchema != version) {
+      step.resolved = sqlite::resolveWrite(step, columns);
+      step.resolvedSchema = version;
+    }
+    return step.resolved;
   }
 
   void runSql(SqlStep& step, const Run& run) {
-    resolve(step);
-    Prepared stmt(*core_, step, run.keep);
+    Prepared stmt(*core_, step, run.keep, textOf(step, run.keep));
     bindParams(*core_, stmt.get(), step, run.params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -419,7 +426,7 @@ class SqliteConnection : public Connection {
     } else if (auto* branch = std::get_if<tsql::IfStep>(&step.body)) {
       bool holds;
       {
-        Prepared stmt(*core_, branch->condition, run.keep);
+        Prepared stmt(*core_, branch->condition, run.keep, branch->condition.sql);
         bindParams(*core_, stmt.get(), branch->condition, run.params);
         int rc = sqlite3_step(stmt.get());
         if (rc != SQLITE_ROW) throw core_->failure();
@@ -443,6 +450,7 @@ class SqliteConnection : public Connection {
   bool schemaKnown_ = false;
   std::uint64_t tablesVersion_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const sqlite::TableColumns>> tables_;
+  std::string resolved_;  // the text of the step a long batch runs now
 };
 
 }  // namespace

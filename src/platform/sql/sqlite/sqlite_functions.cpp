@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -226,21 +225,17 @@ void objectIdFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 std::string formatReal(double value) {
   if (std::isnan(value) || std::isinf(value)) return std::to_string(value);
+  // Large and small magnitudes: SQL Server's float text form (1E+20), not C++'s 1e+20.
   std::string s = shortestDecimal(value);
-  // Large and small magnitudes: keep SQL Server's float text form (e.g. 1E+20), not C++'s 1e+20.
   for (char& c : s)
     if (c == 'e') c = 'E';
   return s;
 }
 
 std::string localTimestamp() {
-  std::time_t secs = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  LocalTime t = makeSystemClock()->now();
+  return dateText(t.year, t.month, t.day) + " " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+         twoDigits(t.second);
 }
 
 void registerFunctions(sqlite3* db, FunctionContext* ctx) {

@@ -5,6 +5,7 @@
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/sql/tsql_lexer.h"
 #include "platform/sql/tsql_types.h"
+#include "platform/text.h"
 
 namespace qrv::sql::sqlite {
 
@@ -152,10 +153,7 @@ void deleteIndexRecord(sqlite3* db, std::int64_t objectId, int indexId) {
 }
 
 bool isReservedName(std::string_view name) {
-  auto startsWith = [&](std::string_view prefix) {
-    return name.size() >= prefix.size() && equalsNoCase(name.substr(0, prefix.size()), prefix);
-  };
-  return startsWith("qrv_") || startsWith("sqlite_");
+  return startsWithNoCase(name, "qrv_") || startsWithNoCase(name, "sqlite_");
 }
 
 bool sqliteTableExists(sqlite3* db, std::string_view name) {

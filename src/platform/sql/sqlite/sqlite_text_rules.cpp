@@ -13,6 +13,7 @@
 
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/tsql_translate.h"
+#include "platform/text.h"
 
 namespace qrv::sql::sqlite {
 namespace {
@@ -378,14 +379,7 @@ bool matches(const Pattern& pattern, std::string_view s) {
 enum class CaseMap { Upper, Lower };
 
 std::string mapCase(std::string_view s, CaseMap how) {
-  if (isAscii(s)) {
-    std::string out(s);
-    for (char& c : out) {
-      if (how == CaseMap::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (how == CaseMap::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return out;
-  }
+  if (isAscii(s)) return how == CaseMap::Upper ? upperAscii(s) : lowerAscii(s);
   UErrorCode status = U_ZERO_ERROR;
   int32_t n16 = 0;
   u_strFromUTF8WithSub(nullptr, 0, &n16, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);

@@ -13,13 +13,6 @@ namespace {
 
 using tsql::TypeClass;
 
-std::string_view trimBlanks(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 const char* textType(bool national) { return national ? "nvarchar" : "varchar"; }
 
 std::string typeName(const ColumnType& c) { return std::string(c.type->name); }
@@ -156,7 +149,7 @@ std::string fixedText(double v) {
 }  // namespace
 
 Stored convertText(std::string_view text, bool national, const ColumnType& c) {
-  std::string_view t = trimBlanks(text);
+  std::string_view t = trimView(text);
   switch (c.type->typeClass) {
     case TypeClass::Integer: {
       if (t.empty()) return std::int64_t{0};
@@ -251,12 +244,8 @@ Stored convertLiteral(std::string_view literal, const ColumnType& c) {
 
 std::string storedText(const Stored& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-  double d = std::get<double>(value);
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);
-  std::string s(buf, r.ptr);
   // SQLite reads "1e+20" and "2"; a whole double stays REAL through the column's affinity.
-  return s;
+  return shortestDecimal(std::get<double>(value));
 }
 
 namespace {

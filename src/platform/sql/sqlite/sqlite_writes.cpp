@@ -100,7 +100,7 @@ std::string resolveWrite(const tsql::SqlStep& step, const TableColumns* columns)
   if (w.columns.empty() && !w.slots.empty()) {
     // Every row of VALUES must give each column a value.
     size_t perRow = 0;
-    for (const tsql::WriteSlot& slot : w.slots) perRow = std::max(perRow, slot.column + 1);
+    for (const tsql::WriteSlot& slot : w.slots) perRow = std::max(perRow, static_cast<size_t>(slot.column) + 1);
     if (perRow != positional.size())
       throw SqlError("Column name or number of supplied values does not match table definition.");
   }

@@ -26,13 +26,12 @@ class Parser {
   Parser(std::string_view src, const std::vector<Token>& tokens, bool firstInBatch)
       : src_(src), t_(tokens), last_(tokens.size() - 1), firstInBatch_(firstInBatch) {}
 
-  std::vector<Step> batch() {
-    std::vector<Step> steps;
+  // Appends the statements to `steps`.
+  void batch(std::vector<Step>& steps) {
     while (!atEnd()) {
       if (acceptPunct(";")) continue;
       steps.push_back(statement(false, 0));
     }
-    return steps;
   }
 
  private:
@@ -593,7 +592,7 @@ std::unique_ptr<Plan> parseBatch(std::string_view batch) {
     if (!tokens.empty()) {
       endTokens(batch, tokens);
       Parser parser(batch, tokens, first);
-      for (Step& s : parser.batch()) plan->steps.push_back(std::move(s));
+      parser.batch(plan->steps);
       first = false;
     }
     pos = next;

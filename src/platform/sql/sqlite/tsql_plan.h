@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -114,17 +115,37 @@ struct Step;
 // write (quoted text into a number column), so the final text depends on the column types and is
 // completed when the statement runs.
 struct WriteSlot {
-  enum class Kind { Text, Number, Null, Expression };
-  size_t offset = 0;  // the value's text in SqlStep::sql
-  size_t length = 0;
-  size_t column = 0;  // index into WriteTarget::columns, or the position when there is no list
+  enum class Kind : unsigned char { Text, Number, Null, Expression };
+  std::uint32_t offset = 0;  // the value's text in SqlStep::sql
+  std::uint32_t length = 0;
+  std::uint16_t column = 0;  // index into WriteTarget::columns, or the position when there is no list
   Kind kind = Kind::Expression;
   bool national = false;  // a Text value written N'...'
 };
 
+// Names kept in one buffer: a batch of a thousand INSERTs keeps a thousand of these lists.
+class NameList {
+ public:
+  void add(std::string_view name) {
+    names_ += name;
+    ends_.push_back(static_cast<std::uint32_t>(names_.size()));
+  }
+  void reserve(size_t count) { ends_.reserve(count); }
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t i) const {
+    size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(names_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string names_;
+  std::vector<std::uint32_t> ends_;
+};
+
 struct WriteTarget {
   std::string table;
-  std::vector<std::string> columns;  // empty: the table's columns in order (INSERT without a list)
+  NameList columns;  // empty: the table's columns in order (INSERT without a list)
   std::vector<WriteSlot> slots;
 };
 
@@ -135,15 +156,13 @@ struct SqlStep {
   std::string sql;
   std::vector<std::string> params;
   std::unique_ptr<WriteTarget> write;
-  // Filled when the statement runs: the text with the written values converted, and the schema it
-  // was made for.
+  // Filled when a kept statement runs: the text with the written values converted, and the schema
+  // it was made for.
   std::string resolved;
   std::uint64_t resolvedSchema = 0;
   sqlite3_stmt* prepared = nullptr;
   std::uint64_t preparedSchema = 0;  // the resolvedSchema `prepared` was made for
   bool preparedInUse = false;
-  // The text SQLite runs.
-  const std::string& text() const { return write ? resolved : sql; }
 };
 
 struct IfStep {

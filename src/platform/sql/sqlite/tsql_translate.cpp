@@ -150,7 +150,8 @@ class Emitter {
 void Emitter::matchPairs(size_t begin, size_t end) {
   close_.assign(end - begin, 0);
   groupTypes_.assign(end - begin, -1);
-  std::vector<size_t> open;
+  thread_local std::vector<size_t> open;  // scratch: matchPairs does not nest
+  open.clear();
   for (size_t i = begin; i < end; ++i) {
     const Token& k = t_[i];
     if (isPunct(k, "(") || isWord(k, "CASE")) {
@@ -252,6 +253,7 @@ size_t Emitter::itemEnd(size_t i, size_t e, bool stopAtClause) const {
 std::vector<Range> Emitter::splitList(size_t b, size_t e) const {
   std::vector<Range> items;
   if (b >= e) return items;
+  items.reserve(32);
   for (;;) {
     size_t j = itemEnd(b, e, false);
     items.push_back({b, j});
@@ -712,7 +714,7 @@ size_t Emitter::emitName(size_t i, size_t e) {
   }
   for (size_t p = first; p < parts.size(); ++p) {
     if (p > 0) out += '.';
-    out += quoteName(parts[p]);
+    appendQuotedName(out, parts[p]);
   }
   if (star) out += ".*";
   return j;
@@ -931,20 +933,23 @@ void Emitter::insertStatement(size_t b, size_t e, WriteTarget& w) {
   if (i < e && isWord(t_[i], "INTO")) ++i;
   w.table = objectName(i, e);
   out += "INSERT INTO ";
-  out += quoteName(w.table);
+  appendQuotedName(out, w.table);
   if (i < e && isWord(t_[i], "WITH") && i + 1 < e && isPunct(t_[i + 1], "(")) {
     checkTableHints(i + 1);
     i = closeOf(i + 1) + 1;
   }
   if (i < e && isPunct(t_[i], "(") && !(i + 1 < e && isWord(t_[i + 1], "SELECT"))) {
     out += " (";
-    for (Range c : splitList(i + 1, closeOf(i))) {
+    std::vector<Range> columns = splitList(i + 1, closeOf(i));
+    w.columns.reserve(columns.size());
+    w.slots.reserve(columns.size());
+    for (Range c : columns) {
       if (c.e != c.b + 1 || (t_[c.b].kind != TokenKind::Word && t_[c.b].kind != TokenKind::Name) ||
           (t_[c.b].kind == TokenKind::Word && keywords().count(upperAscii(t_[c.b].text))))
         syntaxErrorNear(t_[c.b]);
       if (!w.columns.empty()) out += ", ";
-      out += quoteName(t_[c.b].text);
-      w.columns.push_back(t_[c.b].text);
+      appendQuotedName(out, t_[c.b].text);
+      w.columns.add(t_[c.b].text);
     }
     out += ')';
     i = closeOf(i) + 1;
@@ -968,11 +973,12 @@ void Emitter::insertStatement(size_t b, size_t e, WriteTarget& w) {
         if (values[v].empty()) syntaxErrorNear(t_[values[v].b]);
         if (v) out += ", ";
         WriteSlot slot;
-        slot.offset = out.size();
-        slot.column = v;
+        if (v > 0xFFFF) unsupported("INSERT of more than 65535 values in a row");
+        slot.offset = static_cast<std::uint32_t>(out.size());
+        slot.column = static_cast<std::uint16_t>(v);
         slot.kind = valueKind(t_, values[v], slot.national);
         sequence(values[v].b, values[v].e);
-        slot.length = out.size() - slot.offset;
+        slot.length = static_cast<std::uint32_t>(out.size() - slot.offset);
         w.slots.push_back(slot);
       }
       out += ')';
@@ -1031,16 +1037,17 @@ void Emitter::updateStatement(size_t b, size_t e, WriteTarget& w) {
     ++i;
     size_t valueEnd = itemEnd(i, e, true);
     if (valueEnd == i) syntaxErrorNear(t_[i]);
-    out += quoteName(t_[name].text);
+    appendQuotedName(out, t_[name].text);
     out += " = ";
     WriteSlot slot;
-    slot.offset = out.size();
-    slot.column = w.columns.size();
+    if (w.columns.size() > 0xFFFF) unsupported("UPDATE of more than 65535 columns");
+    slot.offset = static_cast<std::uint32_t>(out.size());
+    slot.column = static_cast<std::uint16_t>(w.columns.size());
     slot.kind = valueKind(t_, {i, valueEnd}, slot.national);
     sequence(i, valueEnd);
-    slot.length = out.size() - slot.offset;
+    slot.length = static_cast<std::uint32_t>(out.size() - slot.offset);
     w.slots.push_back(slot);
-    w.columns.push_back(t_[name].text);
+    w.columns.add(t_[name].text);
     i = valueEnd;
     if (i < e && isPunct(t_[i], ",")) {
       out += ", ";
@@ -1091,6 +1098,8 @@ const std::vector<std::string_view>& emittedFunctions() {
 }
 
 SqlStep translateStatement(const std::vector<Token>& tokens, size_t begin, size_t end) {
+  // SQLite reads no statement longer than a billion bytes; the layer's offsets stay well within.
+  if (tokens[end - 1].end - tokens[begin].begin > 1000000000) throw SqlError("The statement is too long.");
   SqlStep step;
   Emitter e(tokens, begin, end, &step.params);
   e.out.reserve((tokens[end - 1].end - tokens[begin].begin) + 16);

@@ -1,0 +1,106 @@
+"""Logging a task as a technician does, from the sign-in on: the time logging window opens by
+itself; the account, billing code, category, hours and description are entered through the fields
+found by their accessible names, with the keyboard; F10 saves; the row appears in the grid and in
+SVMTimeSheet, and the day total counts it. Screenshots of each step go to the output folder."""
+import os
+import sqlite3
+import sys
+import time
+
+import pyatspi
+
+import desktop_driver
+from desktop_driver import application, check, find, focus, focus_window, labelled, text_of, type_text
+from desktop_driver import type_keys as keys
+
+qrvtsh, workspace, out = sys.argv[1:4]
+NOTES = "Installed the new printer; O'Brien's desk"
+
+
+def screenshot(name):
+    desktop_driver.screenshot(out, name)
+
+
+def main_database(query, parameters=()):
+    """Rows of the workspace's main database (the embedded default is a SQLite file), read-only."""
+    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
+    with sqlite3.connect(uri, uri=True) as db:
+        # Text columns carry the program's case-free collation; a plain one is enough for reading.
+        db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
+        return [[str(v) for v in row] for row in db.execute(query, parameters)]
+
+
+def field(app, name, role):
+    node = find(app, name, role)
+    check(node is not None, "the field %r is found by its name" % name)
+    return node
+
+
+def drop_down(app, label):
+    node = labelled(app, label)
+    check(node is not None and node.getRole() == pyatspi.ROLE_COMBO_BOX, "the list %r is found by its label" % label)
+    return node
+
+
+program = desktop_driver.start(qrvtsh, workspace)
+try:
+    app = application(program.pid)
+    desktop_driver.sign_in(app, "DEMO", "DEMO")
+    window = find(app, "QUORVEL : Time Logging", None, timeout=60)
+    check(window is not None, "the time logging window opens by itself after the sign-in")
+    account = field(app, "Customer Account", pyatspi.ROLE_TEXT)
+    time.sleep(1.0)
+    screenshot("time-logging-idle")
+    focus_window(program.pid)
+
+    # The account, with Enter: the entry form opens.
+    focus(account)
+    type_text("d00001")
+    keys("Return")
+    name = find(app, "Customer Name", pyatspi.ROLE_TEXT)
+    check(name is not None and text_of(name) == "Durban Motors 1", "Enter accepts the account and shows its name")
+    check(text_of(account) == "D00001", "the account is shown in upper case")
+
+    # From the technician list on with the keyboard only: Tab and Enter move on, the arrow keys choose.
+    keys("Tab", "Tab", "Tab", "Tab")  # task date, ticket, Monday task, hours
+    hours = drop_down(app, "Hours")
+    keys("Down", "Return")  # 01 - hour
+    keys("Down", "Down", "Tab")  # 30 - Mins
+    keys("Down", "Return")  # line of business DEV
+    keys("Down", "Return")  # category CODE
+    keys("Down", "Down", "Down", "Return")  # billing code STD (after AH, NC)
+    keys("Tab", "Tab", "Tab")  # contact, phone, project
+    type_text(NOTES)
+    check(text_of(field(app, "Task Description", pyatspi.ROLE_TEXT)) == NOTES, "the description is typed")
+    for label, shown in [("Hours", "01 - hour"), ("Minutes", "30 - Mins"), ("Line of business", "DEV - Development"),
+                         ("Job Category", "CODE"), ("Billing Code", "STD")]:
+        node = drop_down(app, label)
+        check(node is not None and node.name == shown, "%s shows %r (%s)" % (label, shown, node and node.name))
+    screenshot("time-logging-entry")
+    keys("F10")
+    time.sleep(1.0)
+    screenshot("time-logging-saved")
+
+    rows = main_database("SELECT Account, BillCode, Category, LOB, Hours, DateStarted FROM SVMTimeSheet "
+                         "WHERE Notes = ?", (NOTES,))
+    check(len(rows) == 1, "one row was stored in SVMTimeSheet (%d)" % len(rows))
+    stored = rows[0] if rows else []
+    check(stored[:5] == ["D00001", "STD", "CODE", "DEV", "1.5"], "it holds the account, codes and hours (%s)" % stored[:5])
+    today = stored[5] if len(stored) > 5 else ""
+    check(text_of(account) == "", "the form is cleared for the next task")
+
+    total = find(app, "Total Hours Logged to " + today, pyatspi.ROLE_TEXT)
+    check(total is not None and text_of(total) == "1.50", "the day total counts the task (%s)" %
+          (text_of(total) if total else None))
+    table = find(app, "Logged Tasks", pyatspi.ROLE_TABLE)
+    cells = []
+    if table is not None:
+        t = table.queryTable()
+        for column in range(t.nColumns):
+            cell = t.getAccessibleAt(0, column)
+            cells.append(cell.name if cell else "")
+    check(NOTES in cells and "D00001" in cells, "the grid shows the task first (%s)" % cells[:8])
+finally:
+    desktop_driver.stop(program)
+
+desktop_driver.finish()
