@@ -13,6 +13,7 @@
 #include "platform/sql/connection_text.h"
 #include "platform/wait_hook.h"
 #include "support/app_fixture.h"
+#include "support/loopback.h"
 
 namespace qrv {
 namespace {
@@ -47,23 +48,10 @@ TEST(ConnectionText, ProviderSelectsTheBackend) {
             "SQL Server");
 }
 
-// A TCP port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(ConnectFailure, EachModuleRaisesItsOwnText) {
   AppFixture f;
   Session& s = f.session();
-  const std::string server = "127.0.0.1," + std::to_string(closedPort());
+  const std::string server = "127.0.0.1," + std::to_string(test::freeLoopbackPort());
   s.gCmnConnector = s.gDBConnector = s.gLocConnector = "SQLOLEDB.1";
   s.gCmnHost = s.gLocHost = server;
   s.gCmnDBName = "QRVCOMMON";

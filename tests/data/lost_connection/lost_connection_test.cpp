@@ -2,9 +2,6 @@
 // its ODBC driver) that the test starts in a temporary folder on a loopback port, stops and starts
 // again.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 namespace qrv {
@@ -31,21 +29,6 @@ std::string quoted(const std::string& s) {
 }
 
 int run(const std::string& command) { return std::system(command.c_str()); }
-
-// A loopback port nobody listens on right now.
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  socklen_t len = sizeof a;
-  const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-                  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
-  if (fd >= 0) close(fd);
-  if (!ok) throw std::runtime_error("no free loopback port");
-  return ntohs(a.sin_port);
-}
 
 // The folder of the PostgreSQL server programs Debian installs (/usr/lib/postgresql/VERSION/bin).
 fs::path serverPrograms() {
@@ -67,7 +50,7 @@ class LocalPostgres {
     asUser_ = geteuid() == 0 ? "runuser -u postgres -- " : "";
     std::mt19937_64 random(std::random_device{}());
     password_ = "pw" + std::to_string(random());
-    port_ = freePort();
+    port_ = test::freeLoopbackPort();
     { std::ofstream(dir_ / "password") << password_ << "\n"; }
     if (geteuid() == 0 && run("chown -R postgres " + quoted(dir_.string())) != 0)
       throw std::runtime_error("cannot hand the folder to the postgres user");

@@ -11,6 +11,7 @@
 
 #include "platform/sql/odbc/odbc_connection.h"
 #include "support/temp_dir.h"
+#include "support/loopback.h"
 
 namespace qrv::sql {
 namespace {
@@ -260,23 +261,9 @@ TEST_F(OdbcSqliteTest, ClosedConnectionRefusesWork) {
   EXPECT_THROW(conn_->query("SELECT 1"), SqlError);
 }
 
-// A TCP port on the loopback address that nothing listens on.
-int closedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
-
 TEST(OdbcFreeTds, ConnectingToAClosedPortFailsWithTheDriversMessage) {
   ConnectionOptions options;
-  options.port = closedPort();
+  options.port = test::freeLoopbackPort();
   options.connectTimeoutSeconds = 0;
   ConnectionTarget target{"SQL Server", "127.0.0.1", "Quorvel", "sa", "secret;DATABASE={x}"};
   try {
@@ -293,7 +280,7 @@ TEST(OdbcFreeTds, ConnectingToAClosedPortFailsWithTheDriversMessage) {
 TEST(OdbcFreeTds, HostCommaPortFormReachesTheSamePort) {
   ConnectionOptions options;
   options.port = 1;  // overridden by the server text
-  ConnectionTarget target{"SQL Server", "127.0.0.1," + std::to_string(closedPort()), "Quorvel", "sa", "pw"};
+  ConnectionTarget target{"SQL Server", "127.0.0.1," + std::to_string(test::freeLoopbackPort()), "Quorvel", "sa", "pw"};
   EXPECT_THROW(openOdbcConnection(target, options), SqlError);
 }
 
@@ -302,7 +289,7 @@ TEST(OdbcFreeTds, HostCommaPortFormReachesTheSamePort) {
 TEST(OdbcFreeTds, PasswordCannotSmuggleAnAttribute) {
   test::TempDir dir;
   ConnectionOptions options;
-  options.port = closedPort();
+  options.port = test::freeLoopbackPort();
   std::string log = dir.file("smuggled.log");
   ConnectionTarget target{"SQL Server", "127.0.0.1", "Quorvel", "sa", "x};DumpFile={" + log};
   EXPECT_THROW(openOdbcConnection(target, options), SqlError);
