@@ -1,13 +1,12 @@
 #include "security/windows/double_supervisor_window.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "platform/text.h"
 #include "security/windows/security_fields.h"
@@ -32,44 +31,28 @@ QGroupBox* supervisorGroup(const QString& title, QLineEdit* code, QLineEdit* pas
 
 TfrmCMN901::TfrmCMN901(AppContext& ctx, const std::string& modCode, int accessNo, QWidget* parent)
     : QDialog(parent), core_(ctx, modCode, accessNo) {
-  setObjectName("frmCMN901");
-  setWindowTitle("Double Supervisor Over-Ride Required");
-  setAccessibleName(windowTitle());
-  setModal(true);
+  setUpModalWindow(this, "frmCMN901", "Double Supervisor Over-Ride Required");
 
   edSuper1_ = upperCaseField("edSuper1", "User Code", false);
   edPswd1_ = upperCaseField("edPswd1", "Password", true);
   edSuper2_ = upperCaseField("edSuper2", "User Code", false);
   edPswd2_ = upperCaseField("edPswd2", "Password", true);
 
-  btnOK_ = captionButton("btnOK", " Proceed");
-  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  const ButtonRow buttons = goAndCancelButtons(this, "btnOK", " Proceed", "Cancel");
+  btnOK_ = buttons.go;
   btnOK_->setToolTip("Proceed (F10)");
-  btnCancel_ = captionButton("btnCancel", "Cancel");
-  btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  btnCancel_->setToolTip("Cancel (Esc)");
+  btnCancel_ = buttons.cancel;
   connect(btnOK_, &QPushButton::clicked, this, &TfrmCMN901::proceed);
   connect(btnCancel_, &QPushButton::clicked, this, &TfrmCMN901::cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kWindowSpacing);
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(btnCancel_);
 
-  auto* body = new QVBoxLayout;
-  applyWindowSpacing(body);
+  auto* body = windowBody();
   body->addWidget(supervisorGroup("First Supervisor", edSuper1_, edPswd1_));
   body->addWidget(supervisorGroup("Second Supervisor", edSuper2_, edPswd2_));
-  body->addLayout(buttons);
+  body->addLayout(buttons.row);
 
-  statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN901", "Supervisor Over-ride"}, 1);
-  reserveMessageWidth(statusBar_, 50);  // the longest refusal of this window
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addLayout(body);
-  outer->addWidget(statusBar_);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for the longest refusal of this window.
+  statusBar_ = messageStatusBar(ctx, "CMN901", "Supervisor Over-ride", 50);
+  setBodyAndStatusBar(this, body, statusBar_);
 
   // Enter in a code moves on only when there is a code.
   connect(edSuper1_, &QLineEdit::returnPressed, this, [this] {
@@ -107,13 +90,7 @@ void TfrmCMN901::showEvent(QShowEvent* event) {
 }
 
 void TfrmCMN901::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F10: return proceed();
-    case Qt::Key_Escape: return cancel();
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
-    default: QDialog::keyPressEvent(event);
-  }
+  if (!windowKey(event, [this] { cancel(); }, [this] { proceed(); })) QDialog::keyPressEvent(event);
 }
 
 DoubleOverrideEntries TfrmCMN901::entries() const {

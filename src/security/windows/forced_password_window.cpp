@@ -1,13 +1,12 @@
 #include "security/windows/forced_password_window.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "security/windows/security_fields.h"
 
@@ -15,24 +14,10 @@ namespace qrv {
 
 TfrmCMN999A::TfrmCMN999A(AppContext& ctx, const std::string& userCode, QWidget* parent)
     : QDialog(parent), core_(ctx, userCode) {
-  setObjectName("frmCMN999A");
-  setWindowTitle("Change System Password");
-  setAccessibleName(windowTitle());
-  setModal(true);
+  setUpModalWindow(this, "frmCMN999A", "Change System Password");
 
-  edUser_ = new QLineEdit;
-  edUser_->setObjectName("edUser");
-  edUser_->setAccessibleName("User");
-  edUser_->setReadOnly(true);
-  edUser_->setFocusPolicy(Qt::NoFocus);
-  edUser_->setMinimumWidth(260);
-
-  auto* note = new QLabel("You password must be changed.\nPlease enter and Confirm your New Password");
-  note->setObjectName("lblNote");
-  note->setAccessibleName(note->text());
-  QFont bold = note->font();
-  bold.setBold(true);
-  note->setFont(bold);
+  edUser_ = userField();
+  auto* note = boldNote("lblNote", "You password must be changed.\nPlease enter and Confirm your New Password");
 
   edPswd1_ = upperCaseField("edPswd1", "New Password", true);
   edPswd2_ = upperCaseField("edPswd2", "Confirm Password", true);
@@ -42,44 +27,26 @@ TfrmCMN999A::TfrmCMN999A(AppContext& ctx, const std::string& userCode, QWidget* 
     showInClear(edPswd1_, clear);
     showInClear(edPswd2_, clear);
   });
-  auto* newRow = new QHBoxLayout;
-  newRow->setSpacing(kWindowSpacing);
-  newRow->addWidget(edPswd1_);
-  newRow->addWidget(btnShowPswd_);
-  newRow->addStretch();
 
   auto* form = fieldForm();
   addField(form, "User", edUser_);
   form->addRow(QString(), note);
-  addFieldRow(form, "New Password", edPswd1_, newRow);
+  addFieldRow(form, "New Password", edPswd1_, fieldWithButton(edPswd1_, btnShowPswd_));
   addField(form, "Confirm Password", edPswd2_);
 
-  btnOK_ = captionButton("btnOK", "OK");
-  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  btnCancel_ = captionButton("btnCancel", "&Cancel");
-  btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  btnCancel_->setToolTip("Cancel (Esc)");
+  const ButtonRow buttons = goAndCancelButtons(this, "btnOK", "OK", "&Cancel");
+  btnOK_ = buttons.go;
+  btnCancel_ = buttons.cancel;
   connect(btnOK_, &QPushButton::clicked, this, &TfrmCMN999A::ok);
   connect(btnCancel_, &QPushButton::clicked, this, &TfrmCMN999A::cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kWindowSpacing);
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(btnCancel_);
 
-  auto* body = new QVBoxLayout;
-  applyWindowSpacing(body);
+  auto* body = windowBody();
   body->addLayout(form);
-  body->addLayout(buttons);
+  body->addLayout(buttons.row);
 
-  statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN999A", "Change System Password"}, 1);
-  reserveMessageWidth(statusBar_, 56);  // the longest refusal of this window
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addLayout(body);
-  outer->addWidget(statusBar_);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for the longest refusal of this window.
+  statusBar_ = messageStatusBar(ctx, "CMN999A", "Change System Password", 56);
+  setBodyAndStatusBar(this, body, statusBar_);
 
   connect(edPswd1_, &QLineEdit::returnPressed, this, [this] { edPswd2_->setFocus(); });
   connect(edPswd2_, &QLineEdit::returnPressed, this, &TfrmCMN999A::ok);
@@ -113,12 +80,7 @@ void TfrmCMN999A::showEvent(QShowEvent* event) {
 }
 
 void TfrmCMN999A::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape: return cancel();
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
-    default: QDialog::keyPressEvent(event);
-  }
+  if (!windowKey(event, [this] { cancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TfrmCMN999A::ok() {

@@ -1,15 +1,14 @@
 #include "security/windows/password_change_window.h"
 
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "security/windows/security_fields.h"
 
@@ -17,24 +16,10 @@ namespace qrv {
 
 TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* parent)
     : QDialog(parent), core_(ctx, userCode) {
-  setObjectName("frmCMN999B");
-  setWindowTitle("Password Change");
-  setAccessibleName(windowTitle());
-  setModal(true);
+  setUpModalWindow(this, "frmCMN999B", "Password Change");
 
-  edUser_ = new QLineEdit;
-  edUser_->setObjectName("edUser");
-  edUser_->setAccessibleName("User");
-  edUser_->setReadOnly(true);
-  edUser_->setFocusPolicy(Qt::NoFocus);
-  edUser_->setMinimumWidth(260);
-
-  auto* heading = new QLabel("Password Change");
-  heading->setObjectName("lblHeading");
-  heading->setAccessibleName(heading->text());
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
+  edUser_ = userField();
+  auto* heading = boldNote("lblHeading", "Password Change");
 
   edCurrPswd_ = upperCaseField("edCurrPswd", "Current Password", true);
   edPswd1_ = upperCaseField("edPswd1", "New Password", true);
@@ -52,45 +37,27 @@ TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* 
     showInClear(edPswd1_, false);
     showInClear(edPswd2_, false);
   });
-  auto* newRow = new QHBoxLayout;
-  newRow->setSpacing(kWindowSpacing);
-  newRow->addWidget(edPswd1_);
-  newRow->addWidget(btnShowPswd_);
-  newRow->addStretch();
 
   auto* form = fieldForm();
   addField(form, "User", edUser_);
   form->addRow(QString(), heading);
   addField(form, "Current Password", edCurrPswd_);
-  addFieldRow(form, "New Password", edPswd1_, newRow);
+  addFieldRow(form, "New Password", edPswd1_, fieldWithButton(edPswd1_, btnShowPswd_));
   addField(form, "Confirm Password", edPswd2_);
 
-  btnOK_ = captionButton("btnOK", "OK");
-  btnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  btnCancel_ = captionButton("btnCancel", "&Cancel");
-  btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  btnCancel_->setToolTip("Cancel (Esc)");
+  const ButtonRow buttons = goAndCancelButtons(this, "btnOK", "OK", "&Cancel");
+  btnOK_ = buttons.go;
+  btnCancel_ = buttons.cancel;
   connect(btnOK_, &QPushButton::clicked, this, &TfrmCMN999B::ok);
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kWindowSpacing);
-  buttons->addStretch();
-  buttons->addWidget(btnOK_);
-  buttons->addWidget(btnCancel_);
 
-  auto* body = new QVBoxLayout;
-  applyWindowSpacing(body);
+  auto* body = windowBody();
   body->addLayout(form);
-  body->addLayout(buttons);
+  body->addLayout(buttons.row);
 
-  statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN999B", "Password Change"}, 1);
-  reserveMessageWidth(statusBar_, 56);  // the longest refusal of this window
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addLayout(body);
-  outer->addWidget(statusBar_);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for the longest refusal of this window.
+  statusBar_ = messageStatusBar(ctx, "CMN999B", "Password Change", 56);
+  setBodyAndStatusBar(this, body, statusBar_);
 
   connect(edCurrPswd_, &QLineEdit::returnPressed, this, [this] { edPswd1_->setFocus(); });
   connect(edPswd1_, &QLineEdit::returnPressed, this, [this] { edPswd2_->setFocus(); });
@@ -127,12 +94,7 @@ void TfrmCMN999B::showEvent(QShowEvent* event) {
 }
 
 void TfrmCMN999B::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Escape: return reject();
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
-    default: QDialog::keyPressEvent(event);
-  }
+  if (!windowKey(event, [this] { reject(); })) QDialog::keyPressEvent(event);
 }
 
 bool TfrmCMN999B::eventFilter(QObject* watched, QEvent* event) {

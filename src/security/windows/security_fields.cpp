@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "app/windows/upper_case_edit.h"
 #include "common/messages.h"
@@ -109,6 +112,85 @@ QToolButton* showPasswordButton(const QString& objectName) {
   b->setIconSize(QSize(18, 18));
   b->setFocusPolicy(Qt::NoFocus);
   return b;
+}
+
+QLineEdit* userField() {
+  auto* field = new QLineEdit;
+  field->setObjectName("edUser");
+  field->setAccessibleName("User");
+  field->setReadOnly(true);
+  field->setFocusPolicy(Qt::NoFocus);
+  field->setMinimumWidth(260);
+  return field;
+}
+
+QLabel* boldNote(const QString& objectName, const QString& text) {
+  auto* note = new QLabel(text);
+  note->setObjectName(objectName);
+  note->setAccessibleName(note->text());
+  QFont bold = note->font();
+  bold.setBold(true);
+  note->setFont(bold);
+  return note;
+}
+
+QHBoxLayout* fieldWithButton(QLineEdit* field, QToolButton* button) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(kWindowSpacing);
+  row->addWidget(field);
+  row->addWidget(button);
+  row->addStretch();
+  return row;
+}
+
+ButtonRow goAndCancelButtons(QWidget* window, const QString& goName, const QString& goCaption,
+                             const QString& cancelCaption) {
+  ButtonRow b;
+  b.go = captionButton(goName, goCaption);
+  b.go->setIcon(window->style()->standardIcon(QStyle::SP_DialogApplyButton));
+  b.cancel = captionButton("btnCancel", cancelCaption);
+  b.cancel->setIcon(window->style()->standardIcon(QStyle::SP_DialogCancelButton));
+  b.cancel->setToolTip("Cancel (Esc)");
+  b.row = new QHBoxLayout;
+  b.row->setSpacing(kWindowSpacing);
+  b.row->addStretch();
+  b.row->addWidget(b.go);
+  b.row->addWidget(b.cancel);
+  return b;
+}
+
+QVBoxLayout* windowBody() {
+  auto* body = new QVBoxLayout;
+  applyWindowSpacing(body);
+  return body;
+}
+
+StatusBarWidget* messageStatusBar(AppContext& ctx, const QString& formCode, const QString& caption, int characters) {
+  auto* bar = new StatusBarWidget(ctx, "StatusBar1", {formCode, caption}, 1);
+  reserveMessageWidth(bar, characters);
+  return bar;
+}
+
+void setBodyAndStatusBar(QDialog* window, QLayout* body, StatusBarWidget* bar) {
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addLayout(body);
+  outer->addWidget(bar);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool windowKey(QKeyEvent* event, const std::function<void()>& cancel, const std::function<void()>& proceed) {
+  switch (event->key()) {
+    case Qt::Key_Escape: cancel(); return true;
+    case Qt::Key_F10:
+      if (!proceed) return false;
+      proceed();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;  // fields move on by themselves; a focused button presses itself
+    default: return false;
+  }
 }
 
 void reserveMessageWidth(StatusBarWidget* bar, int characters) {

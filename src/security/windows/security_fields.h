@@ -7,15 +7,20 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 
 #include "app/windows/look.h"
 
 class QDialog;
+class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qrv {
 
+struct AppContext;
 class StatusBarWidget;
 
 inline constexpr int kFieldLength = 10;
@@ -38,6 +43,40 @@ QPushButton* captionButton(const QString& objectName, const QString& caption);
 
 // The button that shows the passwords in clear: an eye drawn by us.
 QToolButton* showPasswordButton(const QString& objectName);
+
+// The user the password windows work on ("edUser"): shown only, never focused.
+QLineEdit* userField();
+
+// A bold line of text in the form; its text is its accessible name.
+QLabel* boldNote(const QString& objectName, const QString& text);
+
+// A field with a button right after it, the rest of the row left empty.
+QHBoxLayout* fieldWithButton(QLineEdit* field, QToolButton* button);
+
+// The window's two buttons at the right of their row: the one that goes on, with the apply icon,
+// and "btnCancel" with the cancel icon and the tip "Cancel (Esc)". Neither is connected.
+struct ButtonRow {
+  QPushButton* go;
+  QPushButton* cancel;
+  QHBoxLayout* row;
+};
+ButtonRow goAndCancelButtons(QWidget* window, const QString& goName, const QString& goCaption,
+                             const QString& cancelCaption);
+
+// A body layout with the window's spacing and margins.
+QVBoxLayout* windowBody();
+
+// The status bar of these windows: the form code and caption, and a message panel wide enough for
+// `characters` characters.
+StatusBarWidget* messageStatusBar(AppContext& ctx, const QString& formCode, const QString& caption, int characters);
+
+// Lays the window out at a fixed size: the body above the status bar, edge to edge.
+void setBodyAndStatusBar(QDialog* window, QLayout* body, StatusBarWidget* bar);
+
+// The keys the whole window answers: Esc runs `cancel`, F10 runs `proceed` (when given), and Enter
+// does nothing here (fields move on by themselves; a focused button presses itself). False for any
+// other key.
+bool windowKey(QKeyEvent* event, const std::function<void()>& cancel, const std::function<void()>& proceed = {});
 
 // Makes the message panel of the bar wide enough for a message of `characters` characters in the
 // status bar's 8-point font, with the kind's icon in front.

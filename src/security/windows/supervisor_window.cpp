@@ -1,12 +1,11 @@
 #include "security/windows/supervisor_window.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "security/windows/security_fields.h"
 
@@ -14,10 +13,7 @@ namespace qrv {
 
 TfrmCMN900::TfrmCMN900(AppContext& ctx, const std::string& modCode, int accessNo, QWidget* parent)
     : QDialog(parent), core_(ctx, modCode, accessNo) {
-  setObjectName("frmCMN900");
-  setWindowTitle("Supervisor Over-Ride Code Required");
-  setAccessibleName(windowTitle());
-  setModal(true);
+  setUpModalWindow(this, "frmCMN900", "Supervisor Over-Ride Code Required");
 
   edSuperCode_ = upperCaseField("edSuperCode", "Supervisor Code", false);
   edSuperPswd_ = upperCaseField("edSuperPswd", "Password", true);
@@ -25,33 +21,20 @@ TfrmCMN900::TfrmCMN900(AppContext& ctx, const std::string& modCode, int accessNo
   addField(form, "Supervisor Code", edSuperCode_);
   addField(form, "Password", edSuperPswd_);
 
-  btnProceed_ = captionButton("btnProceed", "   &Proceed");
-  btnProceed_->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  const ButtonRow buttons = goAndCancelButtons(this, "btnProceed", "   &Proceed", "   &Cancel");
+  btnProceed_ = buttons.go;
   btnProceed_->setToolTip("Proceed (F10)");
-  btnCancel_ = captionButton("btnCancel", "   &Cancel");
-  btnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  btnCancel_->setToolTip("Cancel (Esc)");
+  btnCancel_ = buttons.cancel;
   connect(btnProceed_, &QPushButton::clicked, this, &TfrmCMN900::proceed);
   connect(btnCancel_, &QPushButton::clicked, this, &TfrmCMN900::cancel);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kWindowSpacing);
-  buttons->addStretch();
-  buttons->addWidget(btnProceed_);
-  buttons->addWidget(btnCancel_);
 
-  auto* body = new QVBoxLayout;
-  applyWindowSpacing(body);
+  auto* body = windowBody();
   body->addLayout(form);
-  body->addLayout(buttons);
+  body->addLayout(buttons.row);
 
-  statusBar_ = new StatusBarWidget(ctx, "StatusBar1", {"CMN900", "Supervisor Over-ride"}, 1);
-  reserveMessageWidth(statusBar_, 40);  // the longest refusal of this window
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addLayout(body);
-  outer->addWidget(statusBar_);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for the longest refusal of this window.
+  statusBar_ = messageStatusBar(ctx, "CMN900", "Supervisor Over-ride", 40);
+  setBodyAndStatusBar(this, body, statusBar_);
 
   connect(edSuperCode_, &QLineEdit::returnPressed, edSuperPswd_, [this] { edSuperPswd_->setFocus(); });
   connect(edSuperPswd_, &QLineEdit::returnPressed, btnProceed_, [this] { btnProceed_->setFocus(); });
@@ -69,13 +52,7 @@ void TfrmCMN900::showEvent(QShowEvent* event) {
 }
 
 void TfrmCMN900::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_F10: return proceed();
-    case Qt::Key_Escape: return cancel();
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return;  // fields move on by themselves; a focused button presses itself
-    default: QDialog::keyPressEvent(event);
-  }
+  if (!windowKey(event, [this] { cancel(); }, [this] { proceed(); })) QDialog::keyPressEvent(event);
 }
 
 void TfrmCMN900::proceed() {
