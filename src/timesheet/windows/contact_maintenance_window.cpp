@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/windows/look.h"
 #include "common/helpers.h"
 #include "common/lookups.h"
 #include "common/messages.h"
@@ -157,18 +156,12 @@ TfrmDEB119A::TfrmDEB119A(AppContext& ctx, int function, std::int64_t recId, cons
   rightColumn->addWidget(grpCommunication_);
   rightColumn->addWidget(stamp);
   rightColumn->addStretch(1);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  body->setSpacing(kWindowSpacing);
-  body->addWidget(side);
+  auto* body = sideBarBody(side);
   body->addLayout(form, 1);
   body->addLayout(rightColumn, 1);
 
   statusBar_ = new StatusBarWidget(ctx_, "StatusBar", {"DEB119A", "Contacts Maintenance", ""}, 2);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addLayout(body, 1);
-  outer->addWidget(statusBar_);
+  bodyOverStatusBar(this, body, statusBar_);
 
   setTabOrder(edTitle_, edName_);
   setTabOrder(edName_, edSurname_);

@@ -8,23 +8,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/windows/look.h"
 #include "common/messages.h"
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/contact_maintenance_window.h"
 #include "common/windows/grid_view.h"
 #include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/selection_panels.h"
 #include "timesheet/windows/side_bar.h"
 
 namespace qrv {
 
 TfrmQRV002A::TfrmQRV002A(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("frmQRV002A");
-  setWindowTitle("Select a Debtor Contact");
-  setAccessibleName("Select a Debtor Contact");
-  setModal(true);
+  setUpModalWindow(this, "frmQRV002A", "Select a Debtor Contact");
 
   auto* side = new SideBar("Commands", this);
   side->add("Select Contact", "Enter", [this] { selectContact(); });
@@ -40,40 +38,20 @@ TfrmQRV002A::TfrmQRV002A(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   side->add("Exit", "Esc", [this] { reject(); });
   side->addStretch();
 
-  edAccount_ = new QLineEdit;
-  edAccount_->setReadOnly(true);
-  edAccount_->setAccessibleName("Account No.");
-  edAccount_->setFocusPolicy(Qt::NoFocus);
-  edName_ = new QLineEdit;
-  edName_->setReadOnly(true);
-  edName_->setAccessibleName("Debtors Name");
-  edName_->setFocusPolicy(Qt::NoFocus);
-  auto* fields = new QFormLayout;
-  fields->setLabelAlignment(Qt::AlignRight);
-  fields->addRow("Account No.", edAccount_);
-  fields->addRow("Debtors Name", edName_);
+  const AccountFields fields = accountFields();
+  edAccount_ = fields.account;
+  edName_ = fields.name;
 
-  searchPanel_ = new QWidget;
-  searchPanel_->setObjectName("SearchPanel");
-  searchPanel_->setAccessibleName("Search");
-  searchLabel_ = new QLabel("Name");
   edSearch_ = new QLineEdit;
   edSearch_->setAccessibleName("Name");
   edSearch_->setMaxLength(20);
-  searchLabel_->setBuddy(edSearch_);
-  auto* btnSearch = new QPushButton("Search");
-  btnSearch->setAccessibleName("Search");
   auto* btnCancel = new QPushButton("&Cancel");
   btnCancel->setAccessibleName("Cancel");
-  auto* searchRow = new QHBoxLayout(searchPanel_);
-  searchRow->setContentsMargins(0, 0, 0, 0);
-  searchRow->addWidget(searchLabel_);
-  searchRow->addWidget(edSearch_, 1);
-  searchRow->addWidget(btnSearch);
-  searchRow->addWidget(btnCancel);
-  searchPanel_->hide();
+  const SearchPanel search = buildSearchPanel("Name", edSearch_, btnCancel);
+  searchPanel_ = search.panel;
+  searchLabel_ = search.label;
   connect(edSearch_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
-  connect(btnSearch, &QPushButton::clicked, this, [this] { runSearch(); });
+  connect(search.search, &QPushButton::clicked, this, [this] { runSearch(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { cancelSearch(); });
 
   grid_ = new GridView(ctx_, "QRV002A", "cxGrid1", "Contacts");
@@ -94,18 +72,12 @@ TfrmQRV002A::TfrmQRV002A(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   statusBar_ = new StatusBarWidget(ctx_, "StatusBar", {"QRV002A", "Select a Debtor Contact", ""}, 2);
 
   auto* right = new QVBoxLayout;
-  right->addLayout(fields);
+  right->addLayout(fields.form);
   right->addWidget(searchPanel_);
   right->addWidget(grid_, 1);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  body->setSpacing(kWindowSpacing);
-  body->addWidget(side);
+  auto* body = sideBarBody(side);
   body->addLayout(right, 1);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addLayout(body, 1);
-  outer->addWidget(statusBar_);
+  bodyOverStatusBar(this, body, statusBar_);
 
   addWindowKey(this, QKeySequence(Qt::Key_F2), [this] { openSearch("Name"); });
   addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { openSearch("Cellphone"); });
@@ -162,13 +134,7 @@ bool TfrmQRV002A::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmQRV002A::openSearch(const QString& label) {
-  searchLabel_->setText(label);
-  edSearch_->setAccessibleName(label);
-  edSearch_->clear();
-  searchPanel_->show();
-  edSearch_->setFocus();
-}
+void TfrmQRV002A::openSearch(const QString& label) { openSearchPanel(searchPanel_, searchLabel_, edSearch_, label); }
 
 void TfrmQRV002A::runSearch() {
   const std::string condition =

@@ -8,17 +8,17 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/windows/look.h"
 #include "platform/text.h"
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
-#include "platform/text.h"
 #include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "common/windows/grid_view.h"
 #include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/selection_panels.h"
 #include "timesheet/windows/side_bar.h"
 
 namespace qrv {
@@ -44,10 +44,7 @@ class LeaveRunsSearch : public QObject {
 }  // namespace
 
 TfrmQRV002::TfrmQRV002(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("frmQRV002");
-  setWindowTitle("Select a Debtor");
-  setAccessibleName("Select a Debtor");
-  setModal(true);
+  setUpModalWindow(this, "frmQRV002", "Select a Debtor");
 
   auto* side = new SideBar("Commands", this);
   side->add("Select Debtor", "Enter", [this] { selectDebtor(); });
@@ -63,24 +60,14 @@ TfrmQRV002::TfrmQRV002(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   side->add("Exit", "Esc", [this] { exitCommand(); });
   side->addStretch();
 
-  searchPanel_ = new QWidget;
-  searchPanel_->setObjectName("SearchPanel");
-  searchPanel_->setAccessibleName("Search");
-  searchLabel_ = new QLabel(kSearchAccount);
   edSearch_ = new LimitedLineEdit(kSearchAccount, 50, true);
-  searchLabel_->setBuddy(edSearch_);
-  btnSearch_ = new QPushButton("Search");
-  btnSearch_->setAccessibleName("Search");
   auto* btnSearchExit = new QPushButton("Exit");
   btnSearchExit->setAccessibleName("Exit Search");
   btnSearchExit->setFocusPolicy(Qt::NoFocus);
-  auto* searchRow = new QHBoxLayout(searchPanel_);
-  searchRow->setContentsMargins(0, 0, 0, 0);
-  searchRow->addWidget(searchLabel_);
-  searchRow->addWidget(edSearch_, 1);
-  searchRow->addWidget(btnSearch_);
-  searchRow->addWidget(btnSearchExit);
-  searchPanel_->hide();
+  const SearchPanel search = buildSearchPanel(kSearchAccount, edSearch_, btnSearchExit);
+  searchPanel_ = search.panel;
+  searchLabel_ = search.label;
+  btnSearch_ = search.search;
   connect(btnSearch_, &QPushButton::clicked, this, [this] { btnSearchClick(); });
   connect(btnSearchExit, &QPushButton::clicked, this, [this] { closeSearch(); });
   connect(edSearch_, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
@@ -105,15 +92,9 @@ TfrmQRV002::TfrmQRV002(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   auto* right = new QVBoxLayout;
   right->addWidget(searchPanel_);
   right->addWidget(grid_, 1);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  body->setSpacing(kWindowSpacing);
-  body->addWidget(side);
+  auto* body = sideBarBody(side);
   body->addLayout(right, 1);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addLayout(body, 1);
-  outer->addWidget(statusBar_);
+  bodyOverStatusBar(this, body, statusBar_);
 
   addWindowKey(this, QKeySequence(Qt::Key_F2), [this] { openSearch(kSearchAccount); });
   addWindowKey(this, QKeySequence(Qt::Key_F3), [this] { openSearch(kSearchName); });
@@ -148,11 +129,7 @@ bool TfrmQRV002::FormShow() {
 
 void TfrmQRV002::BuildGrid(const std::string& condition) {
   try {
-    const auto& columns = grid_->model()->columns();
-    auto rows = std::make_unique<ResultSetRows>(ctx_.gData.query(debtorListStatement(ctx_.session, condition)), columns);
-    const DisplayRows::Display status = [](std::string_view code) { return debtorStatusText(std::string(code)); };
-    grid_->setRows(std::make_unique<DisplayRows>(std::move(rows), columns,
-                                                 std::vector<std::pair<std::string, DisplayRows::Display>>{{"Status", status}}));
+    setRowsWithStatusText(grid_, ctx_.gData.query(debtorListStatement(ctx_.session, condition)), debtorStatusText);
     // The status bar counts the rows, so the list is read whole.
     if (!grid_->model()->fetchAll()) throw sql::SqlError(grid_->model()->fetchError().toStdString());
   } catch (const sql::SqlError& e) {
@@ -175,13 +152,7 @@ void TfrmQRV002::rebuild(const std::string& condition) {
   }
 }
 
-void TfrmQRV002::openSearch(const QString& label) {
-  searchLabel_->setText(label);
-  edSearch_->setAccessibleName(label);
-  edSearch_->clear();
-  searchPanel_->show();
-  edSearch_->setFocus();
-}
+void TfrmQRV002::openSearch(const QString& label) { openSearchPanel(searchPanel_, searchLabel_, edSearch_, label); }
 
 void TfrmQRV002::btnSearchClick() {
   if (searching_ || !searchPanel_->isVisible()) return;

@@ -35,4 +35,13 @@ int findGridRow(GridView* grid, const QString& field, const QString& text) {
   }
 }
 
+void setRowsWithStatusText(GridView* grid, std::unique_ptr<sql::ResultSet> results,
+                           std::string (*statusText)(const std::string&)) {
+  const auto& columns = grid->model()->columns();
+  auto rows = std::make_unique<ResultSetRows>(std::move(results), columns);
+  const DisplayRows::Display status = [statusText](std::string_view code) { return statusText(std::string(code)); };
+  grid->setRows(std::make_unique<DisplayRows>(std::move(rows), columns,
+                                              std::vector<std::pair<std::string, DisplayRows::Display>>{{"Status", status}}));
+}
+
 }  // namespace qrv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ QString gridText(const GridView* grid, int row, const QString& field);
 
 // The first row (reading further rows as needed) whose field holds `text`; -1 when none.
 int findGridRow(GridView* grid, const QString& field, const QString& text);
+
+// Lists `results` in the grid, its "Status" column showing `statusText` of the stored code (see
+// GridView::setRows for a failed first read).
+void setRowsWithStatusText(GridView* grid, std::unique_ptr<sql::ResultSet> results,
+                           std::string (*statusText)(const std::string&));
 
 }  // namespace qrv

@@ -1,7 +1,10 @@
 #include "timesheet/windows/side_bar.h"
 
+#include <QHBoxLayout>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include "app/windows/look.h"
 
 namespace qrv {
 
@@ -31,6 +34,22 @@ void addWindowKey(QWidget* owner, const QKeySequence& key, std::function<void()>
   auto* shortcut = new QShortcut(key, owner);
   shortcut->setContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(shortcut, &QShortcut::activated, owner, [run = std::move(run)] { run(); });
+}
+
+QHBoxLayout* sideBarBody(SideBar* side) {
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
+  body->setSpacing(kWindowSpacing);
+  body->addWidget(side);
+  return body;
+}
+
+QVBoxLayout* bodyOverStatusBar(QWidget* window, QLayout* body, QWidget* statusBar) {
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addLayout(body, 1);
+  outer->addWidget(statusBar);
+  return outer;
 }
 
 }  // namespace qrv

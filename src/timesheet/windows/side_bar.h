@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
+class QLayout;
 class QVBoxLayout;
 
 namespace qrv {
@@ -27,5 +29,12 @@ class SideBar : public QWidget {
 
 // A key that runs `run` while the focus is anywhere inside `owner`.
 void addWindowKey(QWidget* owner, const QKeySequence& key, std::function<void()> run);
+
+// The body of a window with a command column: the window's margins and spacing, the column first.
+QHBoxLayout* sideBarBody(SideBar* side);
+
+// The window's top-level layout: `body` takes the spare height, the status bar sits below it, edge
+// to edge.
+QVBoxLayout* bodyOverStatusBar(QWidget* window, QLayout* body, QWidget* statusBar);
 
 }  // namespace qrv

@@ -269,16 +269,9 @@ void TfrmTSH000::buildLayout() {
   main->addWidget(pnlEntry_);
   main->addLayout(totals);
   main->addWidget(grid_, 1);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
-  body->setSpacing(kWindowSpacing);
-  body->addWidget(side);
+  auto* body = sideBarBody(side);
   body->addLayout(main, 1);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addLayout(body, 1);
-  outer->addWidget(statusBar_);
+  bodyOverStatusBar(this, body, statusBar_)->setSpacing(0);
 
   // The order a technician fills the form in, top to bottom.
   QWidget* order[] = {edAccount_,     cmbTechCode_,          edDateStarted_, edTicketNo_,     edMondayTaskID_,
