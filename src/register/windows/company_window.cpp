@@ -1,15 +1,15 @@
 #include "data/modules.h"
 #include "register/windows/company_window.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <utility>
 
 #include "app/windows/look.h"
 #include "app/windows/upper_case_edit.h"
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "register/register_lists.h"
 #include "register/register_store.h"
@@ -32,10 +32,7 @@ UpperCaseEdit* upperField(const QString& objectName, const QString& label, int m
 }  // namespace
 
 TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("TfrmTSH204");
-  setWindowTitle("Database Listed Companies");
-  setAccessibleName("Database Listed Companies");
-  setModal(true);
+  setUpModalWindow(this, "TfrmTSH204", "Database Listed Companies");
 
   edCO_ = upperField("edCO", "Company Code", CompanyRecord::kCO);
   edCOName_ = upperField("edCOName", "Company Name", CompanyRecord::kCOName);
@@ -45,9 +42,6 @@ TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   chkDefault_->setObjectName("chkDefault");
   chkDefault_->setAccessibleName("Default Login Company/Branch");
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   auto* body = new QWidget;
   auto* form = newForm(body);
   addFieldRow(form, "Company Code", edCO_);
@@ -57,22 +51,9 @@ TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   form->addRow("", chkDefault_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  btnSave_ = commandButton("btnSave", "Save [F10]", "Save");
-  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
-  buttons->addWidget(btnSave_);
-  buttons->addWidget(btnExit);
+  btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   form->addRow(buttons);
-  outer->addWidget(body, 1);
-  statusBar_ = new StatusBarWidget(ctx_, "StatusBar1", {kFormCode, ""}, 1);
-  outer->addWidget(statusBar_);
-
-  connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
-  connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-  auto* save = new QAction(this);
-  save->setShortcut(QKeySequence(Qt::Key_F10));
-  save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(save, &QAction::triggered, this, [this] { Save(); });
-  addAction(save);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
   resize(560, 280);
 }
@@ -87,9 +68,7 @@ void TfrmTSH204::setRecord(RecordFunction function, int custId, int serverId, in
 
 void TfrmTSH204::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  ExtractData();
+  if (!std::exchange(shown_, true)) ExtractData();
 }
 
 void TfrmTSH204::ExtractData() {
@@ -156,13 +135,7 @@ void TfrmTSH204::Save() {
     fieldOf(failed->field)->setFocus();
     return;
   }
-  const StoreOutcome out = storeRegisterChange(ctx_, companyStatement(xFunction, r));
-  if (!out.stored) {
-    ctx_.dialogs.errorBox(storeFailureText(out.failure));
-    return;
-  }
-  xReturn = "OK";
-  accept();
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, companyStatement(xFunction, r)), xReturn);
 }
 
 }  // namespace qrv

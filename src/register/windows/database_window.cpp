@@ -7,14 +7,15 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/windows/look.h"
 #include "common/helpers.h"
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "register/register_columns.h"
 #include "register/register_lists.h"
@@ -41,10 +42,7 @@ QCheckBox* serviceBox(const QString& objectName, const QString& caption) {
 }  // namespace
 
 TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("TfrmTSH203");
-  setWindowTitle("Database Information");
-  setAccessibleName("Database Information");
-  setModal(true);
+  setUpModalWindow(this, "TfrmTSH203", "Database Information");
 
   edCustID_ = textField("edCustID", 0, true);
   edCustID_->setMaximumWidth(90);
@@ -76,9 +74,6 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   chkICStoreSvr_ = serviceBox("chkSvrICStoreSvr", " Multi-Company Store Service (ICStoreSvr)");
   chkECommerce_ = serviceBox("chkSvrECommerce", " e-Commerce Interface Service");
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   auto* body = new QVBoxLayout;
   body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   body->setSpacing(kWindowSpacing);
@@ -87,16 +82,7 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   top->setSpacing(kWindowSpacing * 2);
   auto* left = newForm();
   left->setContentsMargins(0, 0, 0, 0);
-  auto* customer = new QWidget;
-  auto* customerRow = new QHBoxLayout(customer);
-  customerRow->setContentsMargins(0, 0, 0, 0);
-  customerRow->setSpacing(4);
-  customerRow->addWidget(edCustID_);
-  customerRow->addWidget(edCustName_, 1);
-  auto* customerLabel = new QLabel("Customer");
-  customerLabel->setBuddy(edCustID_);
-  edCustID_->setAccessibleName("Customer");
-  left->addRow(customerLabel, customer);
+  addCustomerRow(left, "Customer", edCustID_, edCustName_);
   addFieldRow(left, "Server", edServerID_);
   addFieldRow(left, "Database I.D.", edDBID_);
   addFieldRow(left, "Database Name", edDBName_);
@@ -136,25 +122,17 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   auto* btnAdd = commandButton("btnAdd", "Add [Ins]", "Add");
   auto* btnUpdate = commandButton("btnUpdate", "Update [Enter]", "Update");
   auto* btnDelete = commandButton("btnDelete", "Delete [Del]", "Delete");
-  btnSave_ = commandButton("btnSave", "Save [F10]", "Save");
-  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
   buttons->addWidget(btnAdd);
   buttons->addWidget(btnUpdate);
   buttons->addWidget(btnDelete);
   buttons->addStretch();
-  buttons->addWidget(btnSave_);
-  buttons->addWidget(btnExit);
+  btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   body->addLayout(buttons);
-  outer->addLayout(body, 1);
-
-  statusBar_ = new StatusBarWidget(ctx_, "StatusBar1", {kFormCode, ""}, 1);
-  outer->addWidget(statusBar_);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
   connect(btnAdd, &QPushButton::clicked, this, [this] { AddCompany(); });
   connect(btnUpdate, &QPushButton::clicked, this, [this] { UpdateCompany(); });
   connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteCompany(); });
-  connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
-  connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
   connect(grid_, &GridView::rowActivated, this, [this](int) { UpdateCompany(); });
   auto shortcut = [this](QWidget* owner, const QKeySequence& key, Qt::ShortcutContext context, auto handler) {
     auto* a = new QAction(owner);
@@ -163,7 +141,6 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
     connect(a, &QAction::triggered, this, handler);
     owner->addAction(a);
   };
-  shortcut(this, QKeySequence(Qt::Key_F10), Qt::WidgetWithChildrenShortcut, [this] { Save(); });
   shortcut(this, QKeySequence(Qt::Key_Insert), Qt::WidgetWithChildrenShortcut, [this] { AddCompany(); });
   // Delete only from the company list, so that the key still deletes text in a field.
   shortcut(grid_->table(), QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut, [this] { DeleteCompany(); });
@@ -174,15 +151,12 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 void TfrmTSH203::setRecord(int custId, const std::string& custName, int recId) {
   xCustID_ = custId;
   xRecID_ = recId;
-  edCustID_->setText(QString::number(custId));
-  edCustName_->setText(qs(custName));
+  showCustomer(edCustID_, edCustName_, custId, custName);
 }
 
 void TfrmTSH203::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  ExtractData();
+  if (!std::exchange(shown_, true)) ExtractData();
 }
 
 void TfrmTSH203::ExtractData() {
@@ -262,13 +236,7 @@ DatabaseChange TfrmTSH203::changeFromFields() {
 
 void TfrmTSH203::Save() {
   if (!loaded_) return;
-  const StoreOutcome out = storeRegisterChange(ctx_, databaseUpdateStatement(changeFromFields()));
-  if (!out.stored) {
-    ctx_.dialogs.errorBox(storeFailureText(out.failure));
-    return;
-  }
-  xReturn = "OK";
-  accept();
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, databaseUpdateStatement(changeFromFields())), xReturn);
 }
 
 void TfrmTSH203::AddCompany() {

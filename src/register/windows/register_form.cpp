@@ -1,15 +1,19 @@
 #include "register/windows/register_form.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/windows/look.h"
 #include "common/windows/grid_view.h"
+#include "common/windows/status_bar_widget.h"
+#include "register/register_store.h"
 
 namespace qrv::regform {
 
@@ -86,6 +90,71 @@ QFormLayout* newForm(QWidget* parent) {
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
   form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
   return form;
+}
+
+void addCustomerRow(QFormLayout* form, const QString& label, QLineEdit* id, QLineEdit* name) {
+  auto* customer = new QWidget;
+  auto* row = new QHBoxLayout(customer);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(id);
+  row->addWidget(name, 1);
+  auto* caption = new QLabel(label);
+  caption->setBuddy(id);
+  id->setAccessibleName(label);
+  form->addRow(caption, customer);
+}
+
+void showCustomer(QLineEdit* id, QLineEdit* name, int custId, const std::string& custName) {
+  id->setText(QString::number(custId));
+  name->setText(qs(custName));
+}
+
+QPushButton* addSaveAndExit(QDialog* window, QHBoxLayout* buttons, std::function<void()> save) {
+  auto* btnSave = commandButton("btnSave", "Save [F10]", "Save");
+  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
+  buttons->addWidget(btnSave);
+  buttons->addWidget(btnExit);
+  QObject::connect(btnSave, &QPushButton::clicked, window, save);
+  QObject::connect(btnExit, &QPushButton::clicked, window, [window] { window->reject(); });
+  auto* key = new QAction(window);
+  key->setShortcut(QKeySequence(Qt::Key_F10));
+  key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(key, &QAction::triggered, window, std::move(save));
+  window->addAction(key);
+  return btnSave;
+}
+
+namespace {
+
+StatusBarWidget* placeWithStatusBar(QDialog* window, AppContext& ctx, const QString& formCode,
+                                    const std::function<void(QVBoxLayout*)>& addBody) {
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  addBody(outer);
+  auto* bar = new StatusBarWidget(ctx, "StatusBar1", {formCode, ""}, 1);
+  outer->addWidget(bar);
+  return bar;
+}
+
+}  // namespace
+
+StatusBarWidget* placeBodyAndStatusBar(QDialog* window, AppContext& ctx, const QString& formCode, QLayout* body) {
+  return placeWithStatusBar(window, ctx, formCode, [body](QVBoxLayout* outer) { outer->addLayout(body, 1); });
+}
+
+StatusBarWidget* placeBodyAndStatusBar(QDialog* window, AppContext& ctx, const QString& formCode, QWidget* body) {
+  return placeWithStatusBar(window, ctx, formCode, [body](QVBoxLayout* outer) { outer->addWidget(body, 1); });
+}
+
+void closeWhenStored(AppContext& ctx, QDialog* window, const StoreOutcome& out, std::string& xReturn) {
+  if (!out.stored) {
+    ctx.dialogs.errorBox(storeFailureText(out.failure));
+    return;
+  }
+  xReturn = "OK";
+  window->accept();
 }
 
 void addGridCommands(GridView* grid) {

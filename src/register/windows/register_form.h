@@ -5,17 +5,24 @@
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "common/grid_columns.h"
 
+class QDialog;
 class QFormLayout;
+class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
 
 namespace qrv {
+struct AppContext;
 class GridView;
+class StatusBarWidget;
+struct StoreOutcome;
 }
 
 namespace qrv::regform {
@@ -50,6 +57,25 @@ QPushButton* commandButton(const QString& objectName, const QString& caption, co
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);
 // A form layout with the program's margins, spacing and right-aligned labels.
 QFormLayout* newForm(QWidget* parent = nullptr);
+
+// The row "label: [id][name]" of the customer a record belongs to: the label names the id field,
+// the name field takes the rest of the row.
+void addCustomerRow(QFormLayout* form, const QString& label, QLineEdit* id, QLineEdit* name);
+// Shows the customer's number and name in those two fields.
+void showCustomer(QLineEdit* id, QLineEdit* name, int custId, const std::string& custName);
+
+// Adds "Save [F10]" and "Exit" to `buttons`: Save and the F10 key (anywhere in the window) run
+// `save`, Exit closes the window. Returns the Save button.
+QPushButton* addSaveAndExit(QDialog* window, QHBoxLayout* buttons, std::function<void()> save);
+
+// Lays the record window out: `body` takes the spare height, the status bar (the form code and a
+// message panel) sits below it, edge to edge. Returns the status bar.
+StatusBarWidget* placeBodyAndStatusBar(QDialog* window, AppContext& ctx, const QString& formCode, QLayout* body);
+StatusBarWidget* placeBodyAndStatusBar(QDialog* window, AppContext& ctx, const QString& formCode, QWidget* body);
+
+// Ends a save: the window closes with "OK" when the change was stored; otherwise the failure is
+// shown and the window stays open.
+void closeWhenStored(AppContext& ctx, QDialog* window, const StoreOutcome& out, std::string& xReturn);
 
 // The grid's right-click menu: "Export Grid to Excel" and "Print Grid" (the grid's own save window
 // and print preview). More actions can be added to the table before or after.

@@ -1,21 +1,21 @@
 #include "data/modules.h"
 #include "register/windows/server_window.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
+#include <utility>
 
 #include "app/windows/look.h"
 #include "app/windows/upper_case_edit.h"
 #include "common/helpers.h"
+#include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "register/register_lists.h"
 #include "register/register_store.h"
@@ -44,10 +44,7 @@ QGroupBox* loginGroup(const QString& title, const QString& firstLabel, QWidget* 
 }  // namespace
 
 TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("TfrmTSH202");
-  setWindowTitle("Server Information");
-  setAccessibleName("Server Information");
-  setModal(true);
+  setUpModalWindow(this, "TfrmTSH202", "Server Information");
 
   edCustID_ = textField("edCustID", 0, true);
   edCustID_->setMaximumWidth(90);
@@ -78,25 +75,13 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   edNinjaSvrName_ = textField("edNinjaSvrName", ServerRecord::kNinjaSvrName);
   edNinjaName_ = textField("edNinjaName", ServerRecord::kNinjaName);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
   auto* body = new QHBoxLayout;
   body->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   body->setSpacing(kWindowSpacing * 2);
 
   auto* main = newForm();
   main->setContentsMargins(0, 0, 0, 0);
-  auto* customer = new QWidget;
-  auto* customerRow = new QHBoxLayout(customer);
-  customerRow->setContentsMargins(0, 0, 0, 0);
-  customerRow->setSpacing(4);
-  customerRow->addWidget(edCustID_);
-  customerRow->addWidget(edCustName_, 1);
-  auto* customerLabel = new QLabel("Customer I.D.");
-  customerLabel->setBuddy(edCustID_);
-  edCustID_->setAccessibleName("Customer I.D.");
-  main->addRow(customerLabel, customer);
+  addCustomerRow(main, "Customer I.D.", edCustID_, edCustName_);
   addFieldRow(main, "Server I.D.", edServerID_);
   addFieldRow(main, "Server Description", edDescription_);
   addFieldRow(main, "Server Type", cmbServerType_);
@@ -110,10 +95,7 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   left->addStretch();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  btnSave_ = commandButton("btnSave", "Save [F10]", "Save");
-  auto* btnExit = commandButton("btnExit", "Exit", "Exit");
-  buttons->addWidget(btnSave_);
-  buttons->addWidget(btnExit);
+  btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   left->addLayout(buttons);
   body->addLayout(left, 3);
 
@@ -128,18 +110,7 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   right->addWidget(loginGroup("[ Ninja Access ]", "Server Name", edNinjaSvrName_, "Ninja Name", edNinjaName_));
   right->addStretch();
   body->addLayout(right, 2);
-  outer->addLayout(body, 1);
-
-  statusBar_ = new StatusBarWidget(ctx_, "StatusBar1", {kFormCode, ""}, 1);
-  outer->addWidget(statusBar_);
-
-  connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
-  connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-  auto* save = new QAction(this);
-  save->setShortcut(QKeySequence(Qt::Key_F10));
-  save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(save, &QAction::triggered, this, [this] { Save(); });
-  addAction(save);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
   resize(900, 560);
 }
@@ -147,15 +118,12 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 void TfrmTSH202::setRecord(int custId, const std::string& custName, int recId) {
   xCustID_ = custId;
   xRecID_ = recId;
-  edCustID_->setText(QString::number(custId));
-  edCustName_->setText(qs(custName));
+  showCustomer(edCustID_, edCustName_, custId, custName);
 }
 
 void TfrmTSH202::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  ExtractData();
+  if (!std::exchange(shown_, true)) ExtractData();
 }
 
 void TfrmTSH202::ExtractData() {
@@ -237,13 +205,7 @@ void TfrmTSH202::Save() {
     fieldOf(failed->field)->setFocus();
     return;
   }
-  const StoreOutcome out = storeRegisterChange(ctx_, serverUpdateStatement(r), serverSecrets(r));
-  if (!out.stored) {
-    ctx_.dialogs.errorBox(storeFailureText(out.failure));
-    return;
-  }
-  xReturn = "OK";
-  accept();
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, serverUpdateStatement(r), serverSecrets(r)), xReturn);
 }
 
 }  // namespace qrv
