@@ -13,7 +13,7 @@
 namespace qrv {
 
 TfrmCMN999A::TfrmCMN999A(AppContext& ctx, const std::string& userCode, QWidget* parent)
-    : QDialog(parent), core_(ctx, userCode) {
+    : StartingDialog(parent), core_(ctx, userCode) {
   setUpModalWindow(this, "frmCMN999A", "Change System Password");
 
   edUser_ = userField();
@@ -56,28 +56,12 @@ TfrmCMN999A::TfrmCMN999A(AppContext& ctx, const std::string& userCode, QWidget* 
 }
 
 bool TfrmCMN999A::start() {
-  started_ = true;
   if (!core_.formShow()) return false;
   edUser_->setText(QString::fromStdString(core_.userText()));
   return true;
 }
 
-int TfrmCMN999A::exec() {
-  if (!start()) return QDialog::Rejected;
-  return QDialog::exec();
-}
-
-void TfrmCMN999A::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  // Shown without exec (tests): the window starts the same way.
-  if (!started_ && !start()) {
-    reject();
-    return;
-  }
-  centreOnScreen(this);
-  edPswd1_->setFocus();
-}
+QWidget* TfrmCMN999A::firstField() const { return edPswd1_; }
 
 void TfrmCMN999A::keyPressEvent(QKeyEvent* event) {
   if (!windowKey(event, [this] { cancel(); })) QDialog::keyPressEvent(event);

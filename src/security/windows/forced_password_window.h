@@ -3,10 +3,10 @@
 // window ends with "OK".
 #pragma once
 
-#include <QDialog>
 #include <string>
 
 #include "security/password_change.h"
+#include "security/windows/starting_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -17,13 +17,11 @@ namespace qrv {
 struct AppContext;
 class StatusBarWidget;
 
-class TfrmCMN999A : public QDialog {
+// A user that cannot be read ends the window at once, without showing it.
+class TfrmCMN999A : public StartingDialog {
   Q_OBJECT
  public:
   TfrmCMN999A(AppContext& ctx, const std::string& userCode, QWidget* parent = nullptr);
-
-  // A user that cannot be read ends the window at once, without showing it.
-  int exec() override;
 
   // "START", "OK" or "CANCEL".
   const std::string& xReturn() const { return core_.xReturn(); }
@@ -34,14 +32,12 @@ class TfrmCMN999A : public QDialog {
   void cancel();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  bool start() override;
+  QWidget* firstField() const override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  bool start();
-
   ForcedPasswordChange core_;
-  bool started_ = false;
   QLineEdit* edUser_;
   QLineEdit* edPswd1_;
   QLineEdit* edPswd2_;

@@ -15,7 +15,7 @@
 namespace qrv {
 
 TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* parent)
-    : QDialog(parent), core_(ctx, userCode) {
+    : StartingDialog(parent), core_(ctx, userCode) {
   setUpModalWindow(this, "frmCMN999B", "Password Change");
 
   edUser_ = userField();
@@ -69,29 +69,13 @@ TfrmCMN999B::TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* 
 }
 
 bool TfrmCMN999B::start() {
-  started_ = true;
   statusBar_->reset(1);
   if (!core_.formShow()) return false;
   edUser_->setText(QString::fromStdString(core_.userText()));
   return true;
 }
 
-int TfrmCMN999B::exec() {
-  if (!start()) return QDialog::Rejected;
-  return QDialog::exec();
-}
-
-void TfrmCMN999B::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  // Shown without exec (tests): the window starts the same way.
-  if (!started_ && !start()) {
-    reject();
-    return;
-  }
-  centreOnScreen(this);
-  edCurrPswd_->setFocus();
-}
+QWidget* TfrmCMN999B::firstField() const { return edCurrPswd_; }
 
 void TfrmCMN999B::keyPressEvent(QKeyEvent* event) {
   if (!windowKey(event, [this] { reject(); })) QDialog::keyPressEvent(event);

@@ -2,10 +2,10 @@
 // password, new password and its confirmation; the change is stored with an audit row.
 #pragma once
 
-#include <QDialog>
 #include <string>
 
 #include "security/password_change.h"
+#include "security/windows/starting_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,13 +16,11 @@ namespace qrv {
 struct AppContext;
 class StatusBarWidget;
 
-class TfrmCMN999B : public QDialog {
+// A blank or unknown user ends the window at once, without showing it.
+class TfrmCMN999B : public StartingDialog {
   Q_OBJECT
  public:
   TfrmCMN999B(AppContext& ctx, const std::string& userCode, QWidget* parent = nullptr);
-
-  // A blank or unknown user ends the window at once, without showing it.
-  int exec() override;
 
   // True after a change was stored.
   bool stored() const { return core_.stored(); }
@@ -32,17 +30,16 @@ class TfrmCMN999B : public QDialog {
   void ok();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  bool start() override;
+  QWidget* firstField() const override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool start();
   // Leaving the current password field checks it.
   void currentLeft();
 
   VoluntaryPasswordChange core_;
-  bool started_ = false;
   QLineEdit* edUser_;
   QLineEdit* edCurrPswd_;
   QLineEdit* edPswd1_;
