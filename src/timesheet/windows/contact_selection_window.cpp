@@ -92,8 +92,7 @@ TfrmQRV002A::TfrmQRV002A(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
 void TfrmQRV002A::setAccount(const std::string& account, const std::string& name) {
   account_ = account;
   name_ = name;
-  edAccount_->setText(QString::fromStdString(account));
-  edName_->setText(QString::fromStdString(name));
+  showAccount(edAccount_, edName_, account, name);
 }
 
 void TfrmQRV002A::showEvent(QShowEvent* event) {

@@ -61,8 +61,7 @@ TfrmTSH001::TfrmTSH001(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
 
 void TfrmTSH001::setAccount(const std::string& account, const std::string& name) {
   account_ = account;
-  edAccount_->setText(QString::fromStdString(account));
-  edName_->setText(QString::fromStdString(name));
+  showAccount(edAccount_, edName_, account, name);
 }
 
 void TfrmTSH001::showEvent(QShowEvent* event) {

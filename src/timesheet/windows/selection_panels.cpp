@@ -30,6 +30,11 @@ AccountFields accountFields() {
   return f;
 }
 
+void showAccount(QLineEdit* accountField, QLineEdit* nameField, const std::string& account, const std::string& name) {
+  accountField->setText(QString::fromStdString(account));
+  nameField->setText(QString::fromStdString(name));
+}
+
 SearchPanel buildSearchPanel(const QString& label, QLineEdit* text, QPushButton* close) {
   SearchPanel p;
   p.panel = new QWidget;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 class QFormLayout;
 class QLabel;
@@ -19,6 +20,8 @@ struct AccountFields {
   QFormLayout* form;
 };
 AccountFields accountFields();
+// Shows an account and its debtor's name in those fields.
+void showAccount(QLineEdit* accountField, QLineEdit* nameField, const std::string& account, const std::string& name);
 
 // The hidden panel "SearchPanel": the label of the search (the buddy of `text`), `text`, a
 // "Search" button and `close`, in one row.
