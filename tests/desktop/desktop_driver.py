@@ -16,6 +16,41 @@ def check(condition, what):
     return condition
 
 
+def _walk(node, predicate, found, first):
+    try:
+        children = list(node)
+    except Exception:
+        return False
+    for child in children:
+        if child is None:
+            continue
+        try:
+            hit = predicate(child)
+        except Exception:
+            hit = False
+        if hit:
+            found.append(child)
+            if first:
+                return True
+        if _walk(child, predicate, found, first):
+            return True
+    return False
+
+
+def find_all(root, predicate):
+    """Every node below root (depth first) that satisfies predicate. The tree changes while windows
+    open and close: a node that goes away while it is read is passed over, not an error."""
+    found = []
+    _walk(root, predicate, found, False)
+    return found
+
+
+def find_first(root, predicate):
+    found = []
+    _walk(root, predicate, found, True)
+    return found[0] if found else None
+
+
 def screenshot(out, name):
     subprocess.run(["import", "-window", "root", os.path.join(out, name + ".png")], check=False)
 
@@ -37,7 +72,7 @@ def find(root, name, role=None, timeout=60, showing=False):
     """The first node below root with this accessible name (and role), waiting for it to appear."""
     end = time.time() + timeout
     while time.time() < end:
-        hit = pyatspi.findDescendant(
+        hit = find_first(
             root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role) and
             (not showing or n.getState().contains(pyatspi.STATE_SHOWING)))
         if hit is not None:
@@ -60,7 +95,7 @@ def window(app, title, timeout=60):
 def texts(root):
     """Every label text below root."""
     found = []
-    pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
+    find_all(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
                                (found.append(n.name) or False))
     return found
 
@@ -109,7 +144,7 @@ def labelled(root, label_text, timeout=15):
     end = time.time() + timeout
     while time.time() < end:
         labels = []
-        pyatspi.findAllDescendants(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
+        find_all(root, lambda n: n is not None and n.getRole() == pyatspi.ROLE_LABEL and
                                    n.name == label_text and (labels.append(n) or False))
         for label in labels:
             for relation in label.getRelationSet():

@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from desktop_driver import application, check, failures, find, press, screenshot, set_text, start, stop, texts, wait_for_text
+from desktop_driver import application, check, failures, find, find_all, find_first, press, screenshot, set_text, start, stop, texts, wait_for_text
 
 qrvtsh, workspace, out = sys.argv[1:4]
 
@@ -66,7 +66,7 @@ def open_windows(app):
             target = os.path.join(out, "viewer-parameters.xlsx")
             if os.path.exists(target):
                 os.remove(target)
-            name = pyatspi.findDescendant(save, lambda n: n is not None and n.getRole() == pyatspi.ROLE_TEXT and
+            name = find_first(save, lambda n: n is not None and n.getRole() == pyatspi.ROLE_TEXT and
                                           n.getState().contains(pyatspi.STATE_EDITABLE) and
                                           n.name.startswith("File name"))
             set_text(name, target)
@@ -100,7 +100,7 @@ def change_branch(app):
         return
     shot("branch-change")
     # The branch list (a combo box reads as its current entry): open it and click the second branch.
-    lists = pyatspi.findAllDescendants(change, lambda n: n is not None and n.getRole() == pyatspi.ROLE_COMBO_BOX)
+    lists = find_all(change, lambda n: n is not None and n.getRole() == pyatspi.ROLE_COMBO_BOX)
     branches = lists[-1] if lists else None
     item = None
     if branches is not None:
