@@ -1,0 +1,447 @@
+// Time logging on a large site: each user action of the time logging window on the embedded
+// database, beside the same statements run through the program's database layer and directly on
+// SQLite in the same run.
+//
+// The site (bench/make_timesheet_site.sh builds it): the demo workspace with 50,000 debtors and
+// 1,000,000 time sheets of 20 technicians (50,000 each, about 27 a day over five years, one in ten
+// still open).
+//
+// Actions: opening the window; saving a task (F10: the checks, the INSERT and the cleared form with
+// its list and totals); the list of open tasks (F7) and of all tasks (F6, 50,000 rows of which the
+// grid reads what it shows); the day sum (F9, with the week's); a debtor search by name. Medians of
+// several rounds, in milliseconds.
+//
+// Usage: timesheet_bench --build-site DIR    (after `qrvadmin demo DIR`)
+//        timesheet_bench DIR [ROUNDS]        (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/grid_columns.h"
+#include "common/helpers.h"
+#include "common/lookup_catalog.h"
+#include "common/windows/grid_model.h"
+#include "common/windows/grid_view.h"
+#include "data/app_context.h"
+#include "data/sql_builder.h"
+#include "platform/clock.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
+#include "timesheet/debtor_lookup.h"
+#include "timesheet/task_checks.h"
+#include "timesheet/time_sheet.h"
+#include "timesheet/windows/debtor_selection_window.h"
+#include "timesheet/windows/entry_widgets.h"
+#include "timesheet/windows/time_logging_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qrv;
+
+constexpr int kDebtors = 50000;
+constexpr int kTechnicians = 20;
+constexpr int kSheetsPerTechnician = 50000;
+constexpr int kSheetsPerDay = 27;
+constexpr int kBatch = 500;
+
+// A dialog port that shows nothing: a benchmark has no one to answer.
+class QuietDialogs : public RecordingDialogPort {};
+
+// The program's context on the workspace, signed in as the demo user.
+class Site {
+ public:
+  explicit Site(const fs::path& dir) : dir_(fs::absolute(dir)), clock_(makeSystemClock()) {
+    ctx_ = std::make_unique<OwningAppContext>(dialogs_, *clock_);
+    Session& s = ctx_->session;
+    s.gEXEPath = dir_.string() + "/";
+    s.gSQLPath = s.gEXEPath + "SQL/";
+    fs::create_directories(s.gSQLPath);
+    fs::create_directories(s.gEXEPath + "Session");
+    s.gCmnConnector = "SQLite";
+    s.gCmnDBName = "db/common.db";
+    s.gUserCode = "DEMO";
+    s.gPCName = "BENCH";
+    s.gCO = s.gCmbCO = "QRV";
+    s.gBranch = s.gCmbBranch = s.gStkBranch = s.gDebBranch = "HQ";
+    s.gModCode = "TSH";
+    s.gSessionKEY = "Bench";
+    ctx_->cData.ConnectDB_Common();
+    ctx_->gData.ConnectDB_QRV("SQLite", "", "db/main.db", "", "", "N");
+  }
+  AppContext& ctx() { return *ctx_; }
+  const RecordingDialogPort& dialogs() const { return dialogs_; }
+  fs::path mainDatabase() const { return dir_ / "db" / "main.db"; }
+  std::string today() { return workstationDate(*clock_); }
+
+ private:
+  fs::path dir_;
+  QuietDialogs dialogs_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<OwningAppContext> ctx_;
+};
+
+// ---- the site
+
+const char* const kTowns[] = {"Pretoria", "Durban", "Cape Town", "Polokwane", "Bloemfontein", "Nelspruit"};
+const char* const kKinds[] = {"Trading", "Motors", "Foods", "Hardware", "Pharmacy", "Wholesalers", "Logistics", "Farms"};
+
+std::string debtorAccount(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "S%07d", i);
+  return text;
+}
+
+std::string debtorName(int i) { return std::string(kTowns[i % 6]) + " " + kKinds[(i / 6) % 8] + " " + std::to_string(i); }
+
+std::string technician(int t) {
+  char text[8];
+  std::snprintf(text, sizeof text, "T%02d", t);
+  return text;
+}
+
+// Multi-row INSERTs of `rows` rows each, in one transaction.
+void insertRows(sql::Connection& c, const std::string& head, int count, const std::function<std::string(int)>& row) {
+  c.begin();
+  std::string batch;
+  for (int i = 0; i < count; ++i) {
+    batch += (batch.empty() ? head + " VALUES " : std::string(",")) + row(i);
+    if ((i + 1) % kBatch == 0 || i + 1 == count) {
+      c.execute(batch);
+      batch.clear();
+    }
+  }
+  c.commit();
+}
+
+void buildSite(const fs::path& dir) {
+  Site site(dir);
+  sql::Connection& c = site.ctx().gData.connection();
+  const std::string today = site.today();
+  std::mt19937 dice(20251210);
+
+  insertRows(c, "INSERT INTO SVMTechMaster ([CO], [Branch], [TechCode], [TechName], [QuorvelUserCode], [Status])",
+             kTechnicians - 1, [](int i) {
+               const int t = i + 2;  // T01 is the demo user's
+               return "('QRV', 'HQ', " + QuotedStr(technician(t)) + ", 'Technician " + std::to_string(t) +
+                      "', 'USER" + std::to_string(t) + "', 'A')";
+             });
+  insertRows(c, "INSERT INTO SVMTechBillCodes ([CO], [Branch], [TechCode], [BillCode])", (kTechnicians - 1) * 3,
+             [](int i) {
+               static const char* codes[] = {"STD", "AH", "NC"};
+               return "('QRV', 'HQ', " + QuotedStr(technician(i / 3 + 2)) + ", '" + codes[i % 3] + "')";
+             });
+  std::printf("debtors ...\n");
+  insertRows(c,
+             "INSERT INTO DEBMaster ([CO], [Branch], [Account], [DebtorType], [Name], [TradeName], [LegalName], "
+             "[Telephone], [CellPhone], [Contact], [Status], [CRMAccNo], [DefBranch])",
+             kDebtors, [&](int i) {
+               const char* status = i % 50 == 0 ? "X" : i % 20 == 0 ? "C" : "O";
+               const std::string name = debtorName(i);
+               return "('QRV', 'HQ', " + QuotedStr(debtorAccount(i)) + ", 'D', " + QuotedStr(name) + ", " +
+                      QuotedStr(name + " Trade") + ", " + QuotedStr(name + " (Pty) Ltd") + ", '012 555 " +
+                      std::to_string(1000 + i % 9000) + "', '082" + std::to_string(1000000 + i) +
+                      "', 'Contact " + std::to_string(i) + "', '" + status + "', 'CRM" + std::to_string(i) +
+                      "', 'HQ')";
+             });
+  for (int t = 1; t <= kTechnicians; ++t) {
+    std::printf("time sheets of %s ...\n", technician(t).c_str());
+    std::fflush(stdout);
+    insertRows(c,
+               "INSERT INTO SVMTimeSheet ([CO], [Branch], [Notes], [DateLogged], [TimeLogged], [Account], [Name], "
+               "[Contact], [Cellphone], [TechCode], [BillCode], [Category], [DateStarted], [TimeStarted], "
+               "[DateComplete], [TimeComplete], [JobNo], [TotalHours], [Hours], [LOB], [JobType], [TicketNo], "
+               "[MondayTaskID], [ProjCode], [DTODate], [DTOTime], [DTOUser], [DTOMacID])",
+               kSheetsPerTechnician, [&](int k) {
+                 const std::string day = addDaysToDateText(today, -(k / kSheetsPerDay));
+                 const int debtor = 1 + static_cast<int>(dice() % kDebtors);
+                 const bool open = k % 10 == 0;
+                 return "('QRV', 'HQ', 'Task " + std::to_string(k) + " of the day for the customer', " +
+                        QuotedStr(day) + ", '17:00:00', " + QuotedStr(debtorAccount(debtor)) + ", " +
+                        QuotedStr(debtorName(debtor)) + ", '', '', " + QuotedStr(technician(t)) +
+                        ", 'STD', 'CODE', " + QuotedStr(day) + ", '', " + (open ? "''" : QuotedStr(day)) + ", " +
+                        (open ? "''" : "'18:00:00'") + ", '0', '', '" + shortestNumberText(0.25 * (1 + k % 12)) +
+                        "', 'DEV', '', '0', '0', '', " + QuotedStr(day) + ", '17:00:00', 'DEMO', 'SITE')";
+               });
+  }
+  std::printf("site ready: %d debtors, %d time sheets of %d technicians\n", kDebtors,
+              kTechnicians * kSheetsPerTechnician, kTechnicians);
+}
+
+// ---- reading the same statements through the program's layer and directly on SQLite
+
+// Reads up to `limit` rows (every column as text); the number read.
+int readLayer(AppContext& ctx, const std::string& sql, int limit) {
+  auto rs = ctx.gData.query(sql);
+  int n = 0;
+  while (n < limit && rs->next()) {
+    for (int c = 0; c < rs->columnCount(); ++c) (void)rs->text(c);
+    ++n;
+  }
+  return n;
+}
+
+class DirectSqlite {
+ public:
+  explicit DirectSqlite(const fs::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open " + file.string());
+    sqlite3_busy_timeout(db_, 5000);
+    // The character columns declare the layer's collation; SQLite needs it to read them at all.
+    sql::sqlite::registerTextRules(db_);
+  }
+  ~DirectSqlite() { sqlite3_close(db_); }
+
+  // The statement in SQLite's own dialect: no table hints, LIMIT instead of TOP.
+  static std::string dialect(std::string sql) {
+    for (auto at = sql.find(" WITH (NOLOCK)"); at != std::string::npos; at = sql.find(" WITH (NOLOCK)"))
+      sql.erase(at, 14);
+    const std::string top = "SELECT TOP(500)";
+    if (sql.rfind(top, 0) == 0) sql = "SELECT" + sql.substr(top.size()) + " LIMIT 500";
+    return sql;
+  }
+
+  int read(const std::string& tsql, int limit) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = dialect(tsql);
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in " + sql);
+    int n = 0;
+    while (n < limit && sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) (void)sqlite3_column_text(st, c);
+      ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+  }
+
+  void exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string text = error ? error : "?";
+      sqlite3_free(error);
+      throw std::runtime_error(text + " in " + sql);
+    }
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// One statement of an action and how many of its rows the program reads.
+struct Statement {
+  std::string text;
+  int rows;
+  bool write = false;
+};
+
+constexpr int kAll = 1 << 30;
+
+// ---- measuring
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F>
+double millis(F&& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e6;
+}
+
+struct Result {
+  std::string action;
+  double window, layer, direct;
+};
+
+class Bench {
+ public:
+  Bench(const fs::path& dir, int rounds) : site_(dir), direct_(site_.mainDatabase()), rounds_(rounds) {}
+
+  void run() {
+    AppContext& ctx = site_.ctx();
+    Session& s = ctx.session;
+    const std::string today = site_.today();
+    const auto week = weekOfDate(today);
+    const std::string tech = Get_Default_Tech(ctx);
+    const Statement daySum{sumHoursStatement(s, tech, today), kAll};
+    const Statement weekSum{periodHoursStatement(s, tech, week.first, week.second), kAll};
+    const int batch = GridModel::kBatchRows;
+    const Statement gridAll{timeSheetListStatement(s, tech, "Y"), batch};
+    const Statement gridOpen{timeSheetListStatement(s, tech, "N"), batch};
+    const std::vector<Statement> listsOnOpen = {
+        {sld_LoadComboSQL(s, "SVMTechMaster", "", "", ""), kAll},
+        {sld_LoadComboSQL(s, "SysCodeMaster", "SVMLOB", "", ""), kAll},
+        {sld_LoadComboSQL(s, "SVMProjectMst", "", "", ""), kAll},
+        {defaultTechStatement(s), 1},
+        {sld_LoadComboSQL(s, "SVMTechBillCodes", tech, "", "ORDER BY T1.Code"), kAll},
+    };
+
+    // Opening the window.
+    std::vector<Statement> open = listsOnOpen;
+    open.insert(open.end(), {gridAll, daySum, weekSum});
+    measure("open the window", open, [&] {
+      auto w = std::make_unique<TfrmTSH000>(ctx);
+      w->show();
+      QApplication::processEvents();
+    });
+
+    // One window for the other actions, as a technician keeps it open.
+    TfrmTSH000 w(ctx);
+    w.show();
+    QApplication::processEvents();
+
+    // Saving a task: the checks, the INSERT, and the cleared form with its list and totals.
+    const std::string account = debtorAccount(4242);
+    TaskForm form;
+    form.account = account;
+    form.name = debtorName(4242);
+    form.dateStarted = today;
+    form.notes = "Bench task";
+    TaskState state;
+    state.sDateLogged = today;
+    state.sTimeLogged = "12:00:00";
+    state.sTechCode = tech;
+    state.sBillCode = "STD";
+    state.sCategory = "CODE";
+    state.sLOB = "DEV";
+    state.sHours = 1.5;
+    std::vector<Statement> save = {{debtorAccountStatement(s, account), 1},
+                                   {taskInsertStatement(ctx, form, state), 0, true},
+                                   {sld_LoadComboSQL(s, "SVMTechBillCodes", tech, "", "ORDER BY T1.Code"), kAll},
+                                   {sld_LoadComboSQL(s, "SVMTimeSheetCats", "DEV", "", ""), kAll},
+                                   gridAll,
+                                   daySum,
+                                   weekSum};
+    measure(
+        "save a task (F10)", save, [&] { w.saveClick(); },
+        [&] {
+          w.accountField()->setFullText(QString::fromStdString(account));
+          w.edAccountKeyPress();
+          w.billCodeList()->setCurrentIndex(0);
+          w.lobList()->setCurrentIndex(0);
+          w.cmbLOBChange();
+          w.categoryList()->setCurrentIndex(0);
+          w.hoursList()->setCurrentIndex(1);
+          w.minutesList()->setCurrentIndex(2);
+          w.notesField()->setPlainText("Bench task");
+        });
+
+    measure("list open tasks (F7)", {gridOpen, daySum, weekSum}, [&] { w.showOpenClick(); });
+    measure("list all tasks (F6), 50,000 rows", {gridAll, daySum, weekSum}, [&] { w.showAllClick(); });
+    measure("day sum (F9, with the week)", {daySum, weekSum}, [&] { w.dxSumHoursClick(); },
+            [&] { w.grid()->setCurrentRow(0); });
+
+    // A debtor search by name: a prefix that a handful of the 50,000 names start with.
+    const std::string name = debtorName(12345);
+    const std::string prefix = name.substr(0, name.size() - 2);
+    const DebtorSearch search = debtorSearch(kSearchName, prefix);
+    TfrmQRV002 debtors(ctx);
+    debtors.show();
+    QApplication::processEvents();
+    int found = 0;
+    measure("search a debtor by name (" + prefix + ")", {{debtorListStatement(s, search.condition), kAll}},
+            [&] {
+              debtors.openSearch(kSearchName);
+              debtors.searchText()->setText(QString::fromStdString(prefix));
+              debtors.btnSearchClick();
+              found = debtors.grid()->model()->rowCount();
+            });
+    std::printf("(the debtor search found %d rows)\n\n", found);
+    report();
+    // A failure would have been shown to a user; here it must not pass unseen.
+    for (const auto& call : site_.dialogs().calls)
+      if (call.kind == "errorBox" || call.kind == "errorWindow")
+        std::printf("FAILURE shown: %s\n", call.text.c_str());
+  }
+
+ private:
+  void measure(const std::string& action, const std::vector<Statement>& statements, const std::function<void()>& act,
+               const std::function<void()>& prepare = {}) {
+    std::vector<double> window, layer, direct;
+    AppContext& ctx = site_.ctx();
+    for (int round = 0; round < rounds_ + 1; ++round) {
+      if (prepare) prepare();
+      const double w = millis(act);
+      const double l = millis([&] {
+        for (const auto& st : statements) {
+          if (!st.write) {
+            readLayer(ctx, st.text, st.rows);
+            continue;
+          }
+          sql::Connection& c = ctx.gData.connection();
+          c.begin();
+          c.execute(st.text + " ;");
+          c.commit();
+        }
+      });
+      const double d = millis([&] {
+        for (const auto& st : statements) {
+          if (!st.write) {
+            direct_.read(st.text, st.rows);
+            continue;
+          }
+          direct_.exec("BEGIN; " + st.text + " ; COMMIT;");
+        }
+      });
+      if (round == 0) continue;  // the first round warms the caches
+      window.push_back(w);
+      layer.push_back(l);
+      direct.push_back(d);
+    }
+    results_.push_back({action, median(window), median(layer), median(direct)});
+    std::printf("%-46s %8.2f ms\n", action.c_str(), median(window));
+    std::fflush(stdout);
+  }
+
+  void report() {
+    std::printf("%-46s %10s %12s %12s %7s\n", "action", "window", "statements", "direct", "ratio");
+    std::printf("%-46s %10s %12s %12s %7s\n", "", "(ms)", "layer (ms)", "SQLite (ms)", "");
+    for (const auto& r : results_)
+      std::printf("%-46s %10.2f %12.2f %12.2f %7.2f\n", r.action.c_str(), r.window, r.layer, r.direct,
+                  r.direct > 0 ? r.layer / r.direct : 0.0);
+  }
+
+  Site site_;
+  DirectSqlite direct_;
+  int rounds_;
+  std::vector<Result> results_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--build-site") {
+    buildSite(argv[2]);
+    return 0;
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: timesheet_bench --build-site DIR | timesheet_bench DIR [ROUNDS]\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
+  try {
+    Bench(argv[1], rounds).run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "timesheet_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
