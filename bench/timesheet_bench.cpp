@@ -193,16 +193,37 @@ int readLayer(AppContext& ctx, const std::string& sql, int limit) {
   return n;
 }
 
+// The direct side works on its own copy of the main database. The window keeps its grid's cursor
+// open, and with it the snapshot it began with: a write by another connection in the meantime
+// would make the window's next save find the database locked.
 class DirectSqlite {
  public:
   explicit DirectSqlite(const fs::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("cannot open " + file.string());
+    const fs::path copy = fs::path(file).replace_filename("main-direct.db");
+    copyDatabase(file, copy);
+    if (sqlite3_open_v2(copy.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open " + copy.string());
     sqlite3_busy_timeout(db_, 5000);
+    exec("PRAGMA cache_size=-65536");  // the page cache the layer gives its connections
     // The character columns declare the layer's collation; SQLite needs it to read them at all.
     sql::sqlite::registerTextRules(db_);
   }
   ~DirectSqlite() { sqlite3_close(db_); }
+
+  // Page by page, as SQLite's backup does it (the file alone would miss what the log still holds).
+  static void copyDatabase(const fs::path& from, const fs::path& to) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    const int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+    if (backup) sqlite3_backup_finish(backup);
+    const std::string error = sqlite3_errmsg(target);
+    sqlite3_close(source);
+    sqlite3_close(target);
+    if (rc != SQLITE_DONE) throw std::runtime_error("cannot copy " + from.string() + ": " + error);
+  }
 
   // The statement in SQLite's own dialect: no table hints, LIMIT instead of TOP.
   static std::string dialect(std::string sql) {

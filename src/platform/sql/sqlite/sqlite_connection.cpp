@@ -494,6 +494,9 @@ std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target,
     core->authorizer.install(core->db);
     Authorizer::Trusted trusted(core->authorizer);
     sqlite::exec(core->db, "PRAGMA journal_mode=WAL");
+    // A page cache of up to 64 MiB (SQLite's default is 2 MiB): a search that reads a large table
+    // whole, such as the debtor list, then reads it from memory instead of from the file again.
+    sqlite::exec(core->db, "PRAGMA cache_size=-65536");
     sqlite::openCatalogue(core->db, fs::path(path).stem().string());
   } catch (const SqlError& e) {
     throw SqlError("Cannot open the database file \"" + path + "\": " + e.what());
