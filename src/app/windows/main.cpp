@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "app/windows/guarded_application.h"
 #include "app/windows/look.h"
 #include "app/windows/main_window.h"
 #include "common/windows/qt_dialog_port.h"
@@ -18,7 +19,7 @@
 #include "timesheet/windows/time_logging_window.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  qrv::GuardedApplication app(argc, argv);
   app.setApplicationName("qrvTSH");
   qrv::applyLook(app);
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   // waits until the work is done.
   qrv::setWaitHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
   qrv::QtDialogPort dialogs;
+  app.setFailureReport([&dialogs](const std::string& text) { dialogs.errorBox(text); });
   auto clock = qrv::makeSystemClock();
   qrv::OwningAppContext ctx(dialogs, *clock);
   ctx.systemRoot = qrv::systemRootFromEnvironment();

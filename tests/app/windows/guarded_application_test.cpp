@@ -1,0 +1,42 @@
+// A failure that escapes a window's handler is shown, and the event loop goes on.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/windows/guarded_application.h"
+#include "platform/sql/connection.h"
+
+namespace qrv {
+namespace {
+
+struct Case {
+  const char* what;
+  std::function<bool()> deliver;
+  bool handled;
+  std::vector<std::string> reported;
+};
+
+TEST(GuardedDelivery, FailuresAreReportedAndTheEventCountsAsNotHandled) {
+  const std::vector<Case> cases = {
+      {"handled event", [] { return true; }, true, {}},
+      {"event nobody took", [] { return false; }, false, {}},
+      {"database failure", []() -> bool { throw sql::SqlError("database is locked"); }, false, {"database is locked"}},
+      {"other failure", []() -> bool { throw std::runtime_error("no such file"); }, false, {"no such file"}},
+      {"not an exception class", []() -> bool { throw 42; }, false, {"An unknown error occurred."}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> reported;
+    const bool handled = deliverGuarded(c.deliver, [&](const std::string& text) { reported.push_back(text); });
+    EXPECT_EQ(handled, c.handled) << c.what;
+    EXPECT_EQ(reported, c.reported) << c.what;
+  }
+}
+
+TEST(GuardedDelivery, WithoutAReportAFailureIsStillContained) {
+  EXPECT_FALSE(deliverGuarded([]() -> bool { throw std::runtime_error("lost"); }, {}));
+}
+
+}  // namespace
+}  // namespace qrv
