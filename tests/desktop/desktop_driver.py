@@ -191,6 +191,7 @@ def stop(process):
         process.wait(10)
     except subprocess.TimeoutExpired:
         process.kill()
+        process.wait()
 
 
 def sign_in(app, user_code, password):

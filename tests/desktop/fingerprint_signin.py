@@ -17,6 +17,8 @@ import time
 
 import pyatspi
 
+from desktop_driver import stop as stop_program
+
 QRVTSH, WORKSPACE, OUT = sys.argv[1:4]
 os.makedirs(OUT, exist_ok=True)
 
@@ -104,15 +106,6 @@ def start_program(workspace):
         program = subprocess.Popen([QRVTSH], env=env, stdout=log, stderr=subprocess.STDOUT)
     app = wait_for("qrvTSH on the accessibility bus", lambda: application(program.pid))
     return program, app
-
-
-def stop_program(program):
-    program.terminate()
-    try:
-        program.wait(5)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        program.wait()
 
 
 def status(app, text):
