@@ -1,6 +1,8 @@
 // A failure that escapes a window's handler is shown, and the event loop goes on.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,18 @@ TEST(GuardedDelivery, FailuresAreReportedAndTheEventCountsAsNotHandled) {
 
 TEST(GuardedDelivery, WithoutAReportAFailureIsStillContained) {
   EXPECT_FALSE(deliverGuarded([]() -> bool { throw std::runtime_error("lost"); }, {}));
+}
+
+// The real thing: a handler that throws inside Qt's event delivery, called directly and through a
+// mouse click, is reported each time and the program goes on to its normal end.
+TEST(GuardedApplication, AThrowingHandlerIsReportedAndTheProgramGoesOn) {
+  QProcess probe;
+  probe.start(GUARDED_PROBE, {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(probe.exitCode(), 0);
+  EXPECT_EQ(out, "reported: database is locked\nreported: database is locked\nstill running\n");
 }
 
 }  // namespace
