@@ -1,6 +1,8 @@
 // Start-up of the program on the demo workspace, beside a minimal Qt program in the same run:
-// - process start to a usable sign-in window, against process start to a minimal Qt window shown
-//   and painted (each a fresh process of this benchmark, so both load the same libraries);
+// - process start to a usable sign-in window (a fresh process of this benchmark, which links what
+//   the program links), against process start to a window shown and painted by a minimal Qt
+//   program that links Qt Widgets only (startup_floor); the same window in a fresh process of this
+//   benchmark is shown too, which tells what loading the program's libraries costs;
 // - within one process: main window to sign-in window, and OK to a usable main window (status bars
 //   filled), against a minimal window shown and painted.
 // Prints medians of several rounds.
@@ -58,19 +60,19 @@ double floorRound() {
   return t.nsecsElapsed() / 1e6;
 }
 
-// Runs this program again with `mode` and returns the wall time until it exited, in ms.
-double childRound(const char* self, const char* mode, const std::string& workspace) {
+// Runs `program` with `mode` and returns the wall time until it exited, in ms.
+double childRound(const char* program, const char* mode, const std::string& workspace) {
   QElapsedTimer t;
   t.start();
   pid_t pid = fork();
   if (pid == 0) {
-    execl(self, self, mode, workspace.c_str(), static_cast<char*>(nullptr));
+    execl(program, program, mode, workspace.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "child %s failed\n", mode);
+    std::fprintf(stderr, "child %s %s failed\n", program, mode);
     std::exit(1);
   }
   return t.nsecsElapsed() / 1e6;
@@ -147,9 +149,10 @@ int main(int argc, char** argv) {
 
   // One round first, so that the till database is at the program's level and the files are warm.
   programRound(workspace.string());
-  std::vector<double> floors, signIn, mainWindow, processFloor, processSignIn;
+  std::vector<double> floors, signIn, mainWindow, processFloor, processSameLibraries, processSignIn;
   for (int i = 0; i < rounds; ++i) {
-    processFloor.push_back(childRound(argv[0], "--child-minimal", workspace.string()));
+    processFloor.push_back(childRound(STARTUP_FLOOR, "--floor", workspace.string()));
+    processSameLibraries.push_back(childRound(argv[0], "--child-minimal", workspace.string()));
     processSignIn.push_back(childRound(argv[0], "--child-signin", workspace.string()));
     floors.push_back(floorRound());
     ProgramRound r = programRound(workspace.string());
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10s %10s\n", "measure (median of rounds)", "ms", "x floor");
   const double pf = median(processFloor);
   std::printf("%-44s %10.1f %10s\n", "process: minimal Qt program to its window", pf, "1.00");
+  std::printf("%-44s %10.1f %10.2f\n", "process: its window with the program's libraries",
+              median(processSameLibraries), median(processSameLibraries) / pf);
   std::printf("%-44s %10.1f %10.2f\n", "process: program start to sign-in window", median(processSignIn),
               median(processSignIn) / pf);
   std::printf("%-44s %10.1f %10s\n", "minimal Qt window, shown and painted", f, "1.00");

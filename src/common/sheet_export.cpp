@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/shared_library.h"
 #include "platform/staged_file.h"
 
 namespace qrv {
@@ -70,11 +71,22 @@ char32_t decodeUtf8(const std::string& s, std::size_t& i) {
 
 // ---- xlsx
 
-struct WorkbookCloser {
-  void operator()(lxw_workbook* wb) const { workbook_close(wb); }
+#define QRV_XLSX_FUNCTIONS(X)                                                                            \
+  X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close) X(format_set_bold) \
+  X(format_set_num_format) X(worksheet_set_column) X(worksheet_freeze_panes) X(worksheet_write_string)     \
+  X(worksheet_write_number) X(worksheet_write_datetime) X(lxw_strerror)
+
+struct XlsxApi : LibraryApi {
+  QRV_XLSX_FUNCTIONS(QRV_LIBRARY_FUNCTION)
 };
 
-std::string lxwFailure(lxw_error e) { return std::string("The workbook could not be written: ") + lxw_strerror(e); }
+// libxlsxwriter is loaded by the first export to .xlsx.
+const XlsxApi& xlsxApi() {
+  static const XlsxApi api = loadLibraryApi<XlsxApi>("libxlsxwriter.so.4", [](SharedLibrary& lib, XlsxApi& a) {
+    QRV_XLSX_FUNCTIONS(QRV_LIBRARY_BIND)
+  });
+  return api;
+}
 
 class XlsxWriter {
  public:
@@ -86,84 +98,89 @@ class XlsxWriter {
     if (rows > kMaxSheetRows)
       return "The grid has " + std::to_string(rows) + " rows; a worksheet holds at most " +
              std::to_string(kMaxSheetRows) + ".";
+    if (!x_.error.empty()) return x_.error;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go out as they are written; the grid writes in order
-    workbook_ = workbook_new_opt(path_.c_str(), &options);
+    workbook_ = x_.workbook_new_opt(path_.c_str(), &options);
     if (!workbook_) return "The workbook could not be started.";
     std::string failure;
     try {
       failure = fill(rows);
     } catch (...) {
       // A row that could not be read: the workbook is given back before the failure goes on.
-      workbook_close(workbook_);
+      x_.workbook_close(workbook_);
       workbook_ = nullptr;
       throw;
     }
     if (!failure.empty()) {
-      workbook_close(workbook_);
+      x_.workbook_close(workbook_);
       workbook_ = nullptr;
       return failure;
     }
-    lxw_error e = workbook_close(workbook_);
+    lxw_error e = x_.workbook_close(workbook_);
     workbook_ = nullptr;
-    return e == LXW_NO_ERROR ? std::string() : lxwFailure(e);
+    return e == LXW_NO_ERROR ? std::string() : writeFailure(e);
   }
 
  private:
+  std::string writeFailure(lxw_error e) const {
+    return std::string("The workbook could not be written: ") + x_.lxw_strerror(e);
+  }
+
   std::string fill(int rows) {
-    sheet_ = workbook_add_worksheet(workbook_, sheetName_.c_str());
+    sheet_ = x_.workbook_add_worksheet(workbook_, sheetName_.c_str());
     if (!sheet_) return "The worksheet could not be started (temporary file).";
     makeFormats();
     const auto& all = table_.sheetColumns();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const GridColumn& col = all[static_cast<std::size_t>(columns_[i])];
       const auto c = static_cast<lxw_col_t>(i);
-      worksheet_set_column(sheet_, c, c, col.width > 0 ? col.width / 7.0 : 10, nullptr);
-      if (lxw_error e = worksheet_write_string(sheet_, 0, c, sheetSafeText(col.title).c_str(), bold_))
-        return lxwFailure(e);
+      x_.worksheet_set_column(sheet_, c, c, col.width > 0 ? col.width / 7.0 : 10, nullptr);
+      if (lxw_error e = x_.worksheet_write_string(sheet_, 0, c, sheetSafeText(col.title).c_str(), bold_))
+        return writeFailure(e);
     }
-    worksheet_freeze_panes(sheet_, 1, 0);
+    x_.worksheet_freeze_panes(sheet_, 1, 0);
     for (int r = 0; r < rows; ++r) {
       for (std::size_t i = 0; i < columns_.size(); ++i) {
         const int source = columns_[i];
         lxw_error e = writeCell(static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(i),
                                 table_.sheetColumns()[static_cast<std::size_t>(source)], table_.sheetCell(r, source));
-        if (e != LXW_NO_ERROR) return lxwFailure(e);
+        if (e != LXW_NO_ERROR) return writeFailure(e);
       }
     }
     return {};
   }
 
   void makeFormats() {
-    bold_ = workbook_add_format(workbook_);
-    format_set_bold(bold_);
-    integer_ = workbook_add_format(workbook_);
-    format_set_num_format(integer_, "0");
-    date_ = workbook_add_format(workbook_);
-    format_set_num_format(date_, "yyyy/mm/dd");
-    dateTime_ = workbook_add_format(workbook_);
-    format_set_num_format(dateTime_, "yyyy/mm/dd hh:mm:ss");
+    bold_ = x_.workbook_add_format(workbook_);
+    x_.format_set_bold(bold_);
+    integer_ = x_.workbook_add_format(workbook_);
+    x_.format_set_num_format(integer_, "0");
+    date_ = x_.workbook_add_format(workbook_);
+    x_.format_set_num_format(date_, "yyyy/mm/dd");
+    dateTime_ = x_.workbook_add_format(workbook_);
+    x_.format_set_num_format(dateTime_, "yyyy/mm/dd hh:mm:ss");
   }
 
   lxw_format* decimalFormat(int decimals) {
     decimals = decimals < 0 ? 0 : decimals > 15 ? 15 : decimals;
     auto& f = decimalFormats_[static_cast<std::size_t>(decimals)];
     if (!f) {
-      f = workbook_add_format(workbook_);
-      format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(static_cast<std::size_t>(decimals), '0')).c_str());
+      f = x_.workbook_add_format(workbook_);
+      x_.format_set_num_format(f, decimals == 0 ? "0" : ("0." + std::string(static_cast<std::size_t>(decimals), '0')).c_str());
     }
     return f;
   }
 
   lxw_error writeText(lxw_row_t r, lxw_col_t c, const std::string& text) {
     if (text.empty()) return LXW_NO_ERROR;
-    if (isCleanAscii(text)) return worksheet_write_string(sheet_, r, c, text.c_str(), nullptr);
-    return worksheet_write_string(sheet_, r, c, sheetSafeText(text).c_str(), nullptr);
+    if (isCleanAscii(text)) return x_.worksheet_write_string(sheet_, r, c, text.c_str(), nullptr);
+    return x_.worksheet_write_string(sheet_, r, c, sheetSafeText(text).c_str(), nullptr);
   }
 
   lxw_error writeNumber(lxw_row_t r, lxw_col_t c, double v, lxw_format* f) {
     if (!std::isfinite(v)) return LXW_NO_ERROR;  // a worksheet cannot hold it; leave the cell empty
-    return worksheet_write_number(sheet_, r, c, v, f);
+    return x_.worksheet_write_number(sheet_, r, c, v, f);
   }
 
   lxw_error writeCell(lxw_row_t r, lxw_col_t c, const GridColumn& col, const CellValue& value) {
@@ -171,7 +188,7 @@ class XlsxWriter {
       if (col.kind == ColumnKind::Date) {
         if (auto d = parseDateText(*text); d && d->year >= 1900) {
           lxw_datetime dt{d->year, d->month, d->day, d->hour, d->minute, static_cast<double>(d->second)};
-          return worksheet_write_datetime(sheet_, r, c, &dt, d->hasTime ? dateTime_ : date_);
+          return x_.worksheet_write_datetime(sheet_, r, c, &dt, d->hasTime ? dateTime_ : date_);
         }
       }
       return writeText(r, c, *text);
@@ -193,6 +210,7 @@ class XlsxWriter {
   std::string path_;
   std::string sheetName_;
   std::vector<int> columns_;
+  const XlsxApi& x_ = xlsxApi();
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format *bold_ = nullptr, *integer_ = nullptr, *date_ = nullptr, *dateTime_ = nullptr;

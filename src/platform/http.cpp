@@ -1,15 +1,16 @@
 #include "platform/http.h"
 
+#include "platform/shared_library.h"
 #include "platform/text.h"
 #include "platform/wait_hook.h"
 
+// The calls below go through a table of libcurl's functions, which the type-checking macros of
+// libcurl's header would not let through.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <cctype>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <new>
 
 namespace qrv::http {
 namespace {
@@ -17,9 +18,25 @@ namespace {
 // The folder of hashed system certificates, searched besides an extra CA file.
 constexpr const char* kSystemCaPath = "/etc/ssl/certs";
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+#define QRV_CURL_FUNCTIONS(X)                                                                        \
+  X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_reset) X(curl_easy_setopt) \
+  X(curl_easy_perform) X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_slist_append)             \
+  X(curl_slist_free_all)
+
+struct CurlApi : LibraryApi {
+  QRV_CURL_FUNCTIONS(QRV_LIBRARY_FUNCTION)
+};
+
+// libcurl is loaded by the first transfer, and initialised once.
+const CurlApi& curlApi() {
+  static const CurlApi api = [] {
+    CurlApi loaded = loadLibraryApi<CurlApi>("libcurl.so.4", [](SharedLibrary& lib, CurlApi& a) {
+      QRV_CURL_FUNCTIONS(QRV_LIBRARY_BIND)
+    });
+    if (loaded.error.empty()) loaded.curl_global_init(CURL_GLOBAL_DEFAULT);
+    return loaded;
+  }();
+  return api;
 }
 
 struct Transfer {
@@ -67,19 +84,20 @@ struct Client::Impl {
 };
 
 Client::Client() : impl_(std::make_unique<Impl>()) {
-  globalInit();
-  impl_->curl = curl_easy_init();
+  const CurlApi& api = curlApi();
+  if (api.error.empty()) impl_->curl = api.curl_easy_init();
 }
 
 Client::~Client() {
-  if (impl_->curl) curl_easy_cleanup(impl_->curl);
+  if (impl_->curl) curlApi().curl_easy_cleanup(impl_->curl);
 }
 
 Result Client::perform(const Request& request) {
   Result result;
+  const CurlApi& api = curlApi();
   CURL* curl = impl_->curl;
   if (!curl) {
-    result.error = "The HTTP client could not be created";
+    result.error = api.error.empty() ? "The HTTP client could not be created" : api.error;
     return result;
   }
   if (request.method != "GET" && request.method != "POST") {
@@ -87,77 +105,88 @@ Result Client::perform(const Request& request) {
     return result;
   }
   // Options of an earlier request must not carry over; the open connection does.
-  curl_easy_reset(curl);
+  api.curl_easy_reset(curl);
 
   Transfer transfer{&result.response, request.maxResponseBytes};
   char errorText[CURL_ERROR_SIZE] = {0};
   curl_slist* headers = nullptr;
-  for (const auto& h : request.headers) headers = curl_slist_append(headers, (h.name + ": " + h.value).c_str());
+  for (const auto& h : request.headers) headers = api.curl_slist_append(headers, (h.name + ": " + h.value).c_str());
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  api.curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  api.curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  api.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
+  api.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  api.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  api.curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   // Lets the windows paint while the transfer waits on the network.
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+  api.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
     runWaitHook();
     return 0;
   });
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (request.tls12Only)
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    api.curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
   if (!request.caFile.empty()) {
     // The extra file joins the system's authorities rather than replacing them.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+    api.curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
     std::error_code ec;
-    if (std::filesystem::is_directory(kSystemCaPath, ec)) curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaPath);
+    if (std::filesystem::is_directory(kSystemCaPath, ec)) api.curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCaPath);
   }
-  if (!request.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (!request.userAgent.empty()) api.curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
   if (request.basicAuth) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-    curl_easy_setopt(curl, CURLOPT_USERNAME, request.basicAuth->user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.basicAuth->password.c_str());
+    api.curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    api.curl_easy_setopt(curl, CURLOPT_USERNAME, request.basicAuth->user.c_str());
+    api.curl_easy_setopt(curl, CURLOPT_PASSWORD, request.basicAuth->password.c_str());
   }
   if (request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    api.curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    api.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
+    api.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
 
-  CURLcode code = curl_easy_perform(curl);
-  curl_slist_free_all(headers);
+  CURLcode code = api.curl_easy_perform(curl);
+  api.curl_slist_free_all(headers);
   if (code == CURLE_OK) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
+    api.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.response.status);
     result.ok = true;
   } else if (transfer.tooLarge) {
     result.error = "The reply is larger than " + std::to_string(request.maxResponseBytes) + " bytes";
   } else {
-    result.error = curl_easy_strerror(code);
+    result.error = api.curl_easy_strerror(code);
     if (errorText[0] != '\0') result.error += std::string(": ") + errorText;
   }
   // The option points at this stack buffer; it must not outlive the call.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  api.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   return result;
 }
 
 std::string urlEncode(std::string_view text) {
-  // libcurl ignores the handle (and accepts none) since 7.82.
-  std::unique_ptr<char, decltype(&curl_free)> escaped(
-      curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
-  if (!escaped) throw std::bad_alloc();
-  return escaped.get();
+  // Letters, digits and "-._~" stay; every other byte is %XX in capitals.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
 }
 
 bool isHttpsUrl(std::string_view url) {

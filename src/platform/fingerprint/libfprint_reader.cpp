@@ -4,8 +4,35 @@
 
 #include <deque>
 
+#include "platform/shared_library.h"
+
 namespace qrv::fingerprint {
 namespace {
+
+#define QRV_FPRINT_FUNCTIONS(X)                                                                        \
+  X(fp_context_new) X(fp_context_get_devices) X(fp_device_open) X(fp_device_open_finish)              \
+  X(fp_device_close) X(fp_device_close_finish) X(fp_device_get_device_id) X(fp_device_get_driver)     \
+  X(fp_device_get_features) X(fp_device_identify) X(fp_device_identify_finish) X(fp_device_verify)    \
+  X(fp_device_verify_finish) X(fp_device_error_quark) X(fp_device_retry_quark) X(fp_image_get_data)   \
+  X(fp_image_get_width) X(fp_image_get_height) X(fp_print_compatible) X(fp_print_deserialize)         \
+  X(fp_print_equal) X(fp_print_get_image)
+
+struct FprintApi : LibraryApi {
+  QRV_FPRINT_FUNCTIONS(QRV_LIBRARY_FUNCTION)
+};
+
+// libfprint (with the USB and NSS libraries it pulls in) is loaded when a reader is first wanted.
+const FprintApi& fp() {
+  static const FprintApi api = loadLibraryApi<FprintApi>("libfprint-2.so.2", [](SharedLibrary& lib, FprintApi& a) {
+    QRV_FPRINT_FUNCTIONS(QRV_LIBRARY_BIND)
+  });
+  return api;
+}
+
+// The library's objects as their own types. (The header's cast macros would call into the library
+// to check the type, which ties the program to it at start-up.)
+FpDevice* asDevice(gpointer object) { return static_cast<FpDevice*>(object); }
+FpPrint* asPrint(gpointer object) { return static_cast<FpPrint*>(object); }
 
 // The start of every print that fp_print_serialize writes: "FP" and a format digit.
 bool claimsLibfprintFormat(std::string_view bytes) {
@@ -45,10 +72,10 @@ bool wellFormedPrint(std::string_view bytes) {
 
 // A print read from stored bytes; nullptr when they are no libfprint print.
 FpPrint* deserialise(std::string_view bytes) {
-  if (!wellFormedPrint(bytes)) return nullptr;
+  if (!fp().error.empty() || !wellFormedPrint(bytes)) return nullptr;
   GError* error = nullptr;
   FpPrint* print =
-      fp_print_deserialize(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+      fp().fp_print_deserialize(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
   if (!print) {
     g_clear_error(&error);
     return nullptr;
@@ -60,7 +87,7 @@ FpPrint* deserialise(std::string_view bytes) {
 class LibfprintSample : public Sample {
  public:
   // `matched` is the gallery print the library matched (a reference is taken), or nullptr.
-  explicit LibfprintSample(FpPrint* matched) : matched_(matched ? FP_PRINT(g_object_ref(matched)) : nullptr) {}
+  explicit LibfprintSample(FpPrint* matched) : matched_(matched ? asPrint(g_object_ref(matched)) : nullptr) {}
   ~LibfprintSample() override {
     if (matched_) g_object_unref(matched_);
   }
@@ -151,14 +178,14 @@ void afterCapture(const StatePtr& s) {
 }
 
 void reportScan(LibfprintReader::State& s, FpPrint* scan, FpPrint* matched) {
-  if (FpImage* image = scan ? fp_print_get_image(scan) : nullptr) {
+  if (FpImage* image = scan ? fp().fp_print_get_image(scan) : nullptr) {
     Event e;
     e.kind = Event::Kind::ImageReceived;
-    e.image.width = static_cast<int>(fp_image_get_width(image));
-    e.image.height = static_cast<int>(fp_image_get_height(image));
+    e.image.width = static_cast<int>(fp().fp_image_get_width(image));
+    e.image.height = static_cast<int>(fp().fp_image_get_height(image));
     const size_t size = static_cast<size_t>(e.image.width) * static_cast<size_t>(e.image.height);
     gsize length = 0;
-    const guchar* data = fp_image_get_data(image, &length);
+    const guchar* data = fp().fp_image_get_data(image, &length);
     if (data && length >= size) {
       e.image.pixels.assign(data, data + size);
       s.events.push_back(std::move(e));
@@ -179,7 +206,7 @@ void reportCaptureError(LibfprintReader::State& s, GError* error) {
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
     return;  // cancelled on purpose, or no finger in the reader's own time: wait again
-  if (error->domain == FP_DEVICE_RETRY) {
+  if (error->domain == fp().fp_device_retry_quark()) {
     s.lastQuality = 0;
     Event info;
     info.kind = Event::Kind::FeatureInfo;
@@ -188,7 +215,7 @@ void reportCaptureError(LibfprintReader::State& s, GError* error) {
     return;
   }
   s.capturing = false;
-  if (g_error_matches(error, FP_DEVICE_ERROR, FP_DEVICE_ERROR_REMOVED)) {
+  if (g_error_matches(error, fp().fp_device_error_quark(), FP_DEVICE_ERROR_REMOVED)) {
     reportRemoved(s);
     return;
   }
@@ -200,7 +227,7 @@ void onIdentified(GObject* source, GAsyncResult* result, gpointer data) {
   FpPrint* matched = nullptr;
   FpPrint* scan = nullptr;
   GError* error = nullptr;
-  if (fp_device_identify_finish(FP_DEVICE(source), result, &matched, &scan, &error))
+  if (fp().fp_device_identify_finish(asDevice(source), result, &matched, &scan, &error))
     reportScan(*s, scan, matched);
   else
     reportCaptureError(*s, error);
@@ -215,8 +242,8 @@ void onVerified(GObject* source, GAsyncResult* result, gpointer data) {
   gboolean match = FALSE;
   FpPrint* scan = nullptr;
   GError* error = nullptr;
-  if (fp_device_verify_finish(FP_DEVICE(source), result, &match, &scan, &error))
-    reportScan(*s, scan, match && s->gallery->len == 1 ? FP_PRINT(g_ptr_array_index(s->gallery, 0)) : nullptr);
+  if (fp().fp_device_verify_finish(asDevice(source), result, &match, &scan, &error))
+    reportScan(*s, scan, match && s->gallery->len == 1 ? asPrint(g_ptr_array_index(s->gallery, 0)) : nullptr);
   else
     reportCaptureError(*s, error);
   if (scan) g_object_unref(scan);
@@ -227,13 +254,13 @@ void onVerified(GObject* source, GAsyncResult* result, gpointer data) {
 void startCapture(const StatePtr& s) {
   if (!s->open || s->removed || s->operationRunning || !s->capturing || s->closeWanted) return;
   renewCancellable(*s);
-  const FpDeviceFeature features = fp_device_get_features(s->device);
+  const FpDeviceFeature features = fp().fp_device_get_features(s->device);
   if (features & FP_DEVICE_FEATURE_IDENTIFY) {
     s->operationRunning = true;
-    fp_device_identify(s->device, s->gallery, s->cancellable, nullptr, nullptr, nullptr, onIdentified, hold(s));
+    fp().fp_device_identify(s->device, s->gallery, s->cancellable, nullptr, nullptr, nullptr, onIdentified, hold(s));
   } else if ((features & FP_DEVICE_FEATURE_VERIFY) && s->gallery->len == 1) {
     s->operationRunning = true;
-    fp_device_verify(s->device, FP_PRINT(g_ptr_array_index(s->gallery, 0)), s->cancellable, nullptr, nullptr,
+    fp().fp_device_verify(s->device, asPrint(g_ptr_array_index(s->gallery, 0)), s->cancellable, nullptr, nullptr,
                      nullptr, onVerified, hold(s));
   } else {
     s->capturing = false;
@@ -245,7 +272,7 @@ void startCapture(const StatePtr& s) {
 void onClosed(GObject* source, GAsyncResult* result, gpointer data) {
   StatePtr s = release(data);
   GError* error = nullptr;
-  fp_device_close_finish(FP_DEVICE(source), result, &error);  // a reader that is gone is closed too
+  fp().fp_device_close_finish(asDevice(source), result, &error);  // a reader that is gone is closed too
   g_clear_error(&error);
 }
 
@@ -253,7 +280,7 @@ void closeDevice(const StatePtr& s) {
   if (s->operationRunning) return;  // closed when the running operation has finished
   if (s->open) {
     s->open = false;
-    fp_device_close(s->device, nullptr, onClosed, hold(s));
+    fp().fp_device_close(s->device, nullptr, onClosed, hold(s));
   }
 }
 
@@ -261,7 +288,7 @@ void onOpened(GObject* source, GAsyncResult* result, gpointer data) {
   StatePtr s = release(data);
   s->operationRunning = false;
   GError* error = nullptr;
-  if (!fp_device_open_finish(FP_DEVICE(source), result, &error)) {
+  if (!fp().fp_device_open_finish(asDevice(source), result, &error)) {
     if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
       s->push(Event::Kind::StartFailed, std::string("The fingerprint reader could not be opened: ") + error->message);
     g_clear_error(&error);
@@ -272,8 +299,8 @@ void onOpened(GObject* source, GAsyncResult* result, gpointer data) {
     closeDevice(s);
     return;
   }
-  const char* id = fp_device_get_device_id(s->device);
-  s->deviceId = id && *id ? id : fp_device_get_driver(s->device);
+  const char* id = fp().fp_device_get_device_id(s->device);
+  s->deviceId = id && *id ? id : fp().fp_device_get_driver(s->device);
   s->push(Event::Kind::Started);
   startCapture(s);
 }
@@ -291,17 +318,21 @@ void LibfprintReader::start() {
     return;
   }
   s.closeWanted = false;
-  s.context = fp_context_new();
-  GPtrArray* devices = fp_context_get_devices(s.context);
+  if (!fp().error.empty()) {
+    s.push(Event::Kind::StartFailed, fp().error);
+    return;
+  }
+  s.context = fp().fp_context_new();
+  GPtrArray* devices = fp().fp_context_get_devices(s.context);
   if (!devices || devices->len == 0) {
     s.push(Event::Kind::StartFailed, "No fingerprint reader is connected");
     return;
   }
-  s.device = FP_DEVICE(g_object_ref(g_ptr_array_index(devices, 0)));
+  s.device = asDevice(g_object_ref(g_ptr_array_index(devices, 0)));
   s.removedHandler = g_signal_connect(s.device, "removed", G_CALLBACK(onRemoved), &s);
   renewCancellable(s);
   s.operationRunning = true;
-  fp_device_open(s.device, s.cancellable, onOpened, hold(state_));
+  fp().fp_device_open(s.device, s.cancellable, onOpened, hold(state_));
 }
 
 void LibfprintReader::stop() {
@@ -324,7 +355,7 @@ void LibfprintReader::beginCapture(const std::vector<std::string>& templates) {
   for (const std::string& t : templates) {
     FpPrint* print = deserialise(t);
     if (!print) continue;
-    if (s.device && !fp_print_compatible(print, s.device)) {
+    if (s.device && !fp().fp_print_compatible(print, s.device)) {
       g_object_unref(print);
       continue;
     }
@@ -360,9 +391,10 @@ std::vector<Event> LibfprintReader::poll() {
 
 TemplateState LibfprintReader::examine(std::string_view stored) const {
   if (stored.empty()) return TemplateState::Missing;
+  if (!fp().error.empty()) return TemplateState::OtherFormat;  // nothing here can read it
   FpPrint* print = deserialise(stored);
   if (!print) return claimsLibfprintFormat(stored) ? TemplateState::Corrupt : TemplateState::OtherFormat;
-  const bool compatible = !state_->device || fp_print_compatible(print, state_->device);
+  const bool compatible = !state_->device || fp().fp_print_compatible(print, state_->device);
   g_object_unref(print);
   return compatible ? TemplateState::Usable : TemplateState::OtherFormat;
 }
@@ -382,7 +414,7 @@ Verdict LibfprintReader::verify(const Sample& sample, std::string_view stored) c
     return v;
   }
   FpPrint* print = deserialise(stored);
-  v.outcome = scanned->matched() && print && fp_print_equal(scanned->matched(), print) ? Verdict::Outcome::Match
+  v.outcome = scanned->matched() && print && fp().fp_print_equal(scanned->matched(), print) ? Verdict::Outcome::Match
                                                                                         : Verdict::Outcome::NoMatch;
   if (print) g_object_unref(print);
   return v;
