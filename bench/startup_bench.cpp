@@ -84,7 +84,9 @@ struct ProgramRound {
 };
 
 // `stopAtSignIn`: the process ends as soon as the sign-in window is usable.
-ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = false) {
+// `fonts`: the font preparation still running, waited for where the program waits for it.
+ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = false,
+                          qrv::FontWarmUp* fonts = nullptr) {
   qrv::QtDialogPort dialogs;
   auto clock = qrv::makeSystemClock();
   qrv::OwningAppContext ctx(dialogs, *clock);
@@ -93,6 +95,7 @@ ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = fals
   QElapsedTimer t;
   t.start();
   qrv::sfg_InitGlobalVars(ctx, {workspace + "/", "qrvTSH"});
+  if (fonts) fonts->wait();
   qrv::frmMAIN000 main(ctx, {}, {});
   dialogs.setParent(&main);
   QElapsedTimer ok;
@@ -129,16 +132,22 @@ ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = fals
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  qrv::applyLook(app);
-  if (argc == 3 && std::string(argv[1]) == "--child-minimal") {
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode == "--child-minimal") {
+    QApplication app(argc, argv);
+    qrv::applyLook(app);
     floorRound();
     std::_Exit(0);
   }
-  if (argc == 3 && std::string(argv[1]) == "--child-signin") {
-    programRound(argv[2], true);
+  qrv::FontWarmUp fonts;  // as the program does
+  QApplication app(argc, argv);
+  qrv::applyLook(app);
+  fonts.applicationReady();
+  if (mode == "--child-signin") {
+    programRound(argv[2], true, &fonts);
     return 1;
   }
+  fonts.wait();
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 9;
 
   const fs::path workspace = fs::temp_directory_path() / ("qrv-startup-bench-" + std::to_string(getpid()));

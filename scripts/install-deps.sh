@@ -19,7 +19,7 @@ packages=(
   at-spi2-core python3-pyatspi dbus xdotool imagemagick
   libicu-dev clang libclang-rt-14-dev
   # fingerprint readers (libfprint's -dev package does not pull in GLib's headers)
-  libfprint-2-dev libglib2.0-dev
+  libfprint-2-dev libglib2.0-dev libfontconfig-dev
 )
 
 missing=()

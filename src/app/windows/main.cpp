@@ -19,9 +19,11 @@
 #include "timesheet/windows/time_logging_window.h"
 
 int main(int argc, char** argv) {
+  qrv::FontWarmUp fonts;
   qrv::GuardedApplication app(argc, argv);
   app.setApplicationName("qrvTSH");
   qrv::applyLook(app);
+  fonts.applicationReady();
 
   // While a connection opens or an SMS goes out the windows keep painting; what the user types
   // waits until the work is done.
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
   qrv::connectSupervisorWindows(dialogs, ctx);
+  fonts.wait();
   qrv::frmMAIN000 main(ctx, args, [&ctx](const std::string& userCode, QWidget* parent) {
     return qrv::showForcedPasswordChange(ctx, userCode, parent);
   });

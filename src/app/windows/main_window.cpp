@@ -40,7 +40,6 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // A toolbar picture from the desktop's icon theme (Adwaita when no theme is set), else the style's.
 QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") QIcon::setThemeName("Adwaita");
   // The style's own icon only when the theme has none: the style reads every size of its picture
   // as the icon is made, which is a good part of the start-up when done for every button.
   if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
