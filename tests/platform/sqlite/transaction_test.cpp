@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "sqlite_fixture.h"
 
@@ -130,6 +132,38 @@ std::string rowsAfterKill(const std::string& file, bool ownTransaction, int rows
   auto rs = c->query("SELECT COUNT(*) FROM T");
   rs->next();
   return rs->text(0);
+}
+
+// A grid reads its rows while they are shown, so its query stays open on the connection; another
+// program that writes to the workspace meanwhile must not stop this connection's own writes. The
+// open query goes on with the rows it had (the state it started from).
+TEST_F(TransactionTest, AnOpenQueryDoesNotStopWritesAfterAnotherProgramWrote) {
+  conn->execute("INSERT INTO T ([a]) VALUES (1)\nINSERT INTO T ([a]) VALUES (2)\nINSERT INTO T ([a]) VALUES (3)");
+  const struct {
+    const char* name;
+    int rowsReadFirst;  // 0: the query has not been read yet
+    std::function<void(sql::Connection&)> write;
+  } cases[] = {
+      {"begin() before the first row", 0, [](sql::Connection& c) { c.begin(); c.execute("INSERT INTO T ([a]) VALUES (10)"); c.commit(); }},
+      {"begin() on the second row", 2, [](sql::Connection& c) { c.begin(); c.execute("INSERT INTO T ([a]) VALUES (10)"); c.commit(); }},
+      {"a batch with its own transaction", 1, [](sql::Connection& c) { c.execute("BEGIN TRAN\nINSERT INTO T ([a]) VALUES (10)\nCOMMIT"); }},
+      {"a statement on its own", 1, [](sql::Connection& c) { c.execute("INSERT INTO T ([a]) VALUES (10)"); }},
+      {"a delete on its own", 3, [](sql::Connection& c) { c.execute("DELETE FROM T WHERE [a] = 4"); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto rs = conn->query("SELECT [a] FROM T WHERE [a] < 10 ORDER BY [a]");
+    std::vector<std::string> seen;
+    for (int i = 0; i < k.rowsReadFirst && rs->next(); ++i) seen.push_back(rs->text(0));
+    auto other = open();
+    other->execute("INSERT INTO T ([a]) VALUES (4)");  // commits while the query is open
+    ASSERT_NO_THROW(k.write(*conn));
+    if (k.rowsReadFirst > 0) EXPECT_EQ(rs->text(0), seen.back());  // the row it is on stays readable
+    while (rs->next()) seen.push_back(rs->text(0));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+    rs.reset();
+    conn->execute("DELETE FROM T WHERE [a] >= 4");
+  }
 }
 
 TEST_F(TransactionTest, AScriptWrittenAllOrNothingLeavesNothingWhenKilledHalfWay) {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 #include "app/startup.h"
+#include "common/windows/grid_model.h"
+#include "platform/sql/connection.h"
 #include "common/windows/status_bar_widget.h"
 #include "support/temp_dir.h"
 #include "support/timesheet_fixture.h"
@@ -510,6 +512,30 @@ TEST_F(TimeLoggingWindowTest, FailedSaveKeepsTheFormAndTheStatementAndShowsTheDa
   EXPECT_TRUE(w->saveButton()->isVisible());
   EXPECT_EQ(rows(), 0);
   EXPECT_EQ(sfg_ReadSession_INIFile(f.session(), "TSH000-BILLCODE"), "");  // not remembered
+}
+
+// The grid reads its rows as they are shown, so a long list keeps its query open; a save must still
+// go through after another program (a second workstation, qrvadmin) wrote to the database.
+TEST_F(TimeLoggingWindowTest, SavesWhileALongListIsOpenAndAnotherProgramWrote) {
+  for (int i = 0; i < GridModel::kBatchRows + 20; ++i) f.addTimeSheet("ACC002", "2025/12/10", 0.25, "earlier work");
+  open();
+  ASSERT_EQ(rows(), GridModel::kBatchRows);  // the rest is still to be read
+  sql::ConnectionTarget target;
+  target.provider = "SQLite";
+  target.database = f.session().gEXEPath + "main.db";
+  sql::openConnection(target)->execute("UPDATE SVMTimeSheet SET [Notes] = 'seen elsewhere' WHERE [RecID] = 1");
+
+  enterAccount("ACC001");
+  w->billCodeList()->setCurrentIndex(0);
+  w->lobList()->setCurrentIndex(1);
+  w->cmbLOBChange();
+  w->categoryList()->setCurrentIndex(0);
+  w->hoursList()->setCurrentIndex(1);
+  w->notesField()->setPlainText("saved beside the open list");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.dialogs().callsOf("errorBox").size(), 0u);
+  EXPECT_EQ(f.count("SVMTimeSheet", "[Notes] = 'saved beside the open list'"), 1);
+  EXPECT_EQ(f.count("SVMTimeSheet", "[Notes] = 'seen elsewhere'"), 1);
 }
 
 TEST_F(TimeLoggingWindowTest, FieldsTakeTheirLimitsAndKeepEveryCharacter) {

@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sql/sqlite/sqlite_authorizer.h"
 #include "platform/sql/sqlite/sqlite_catalogue.h"
@@ -26,6 +28,18 @@ using tsql::Plan;
 using tsql::SqlStep;
 using tsql::Step;
 
+// A query whose rows are read as they are wanted. Until its last row has been read its statement
+// holds the state of the database it started from; in WAL mode a connection that holds an older
+// state than the file's cannot start writing.
+class OpenQuery {
+ public:
+  // Reads the remaining rows into memory and lets the statement go.
+  virtual void detach() = 0;
+
+ protected:
+  ~OpenQuery() = default;
+};
+
 // The open database, shared by the connection and the result sets it handed out, so that a result
 // set read after close() still finds its statement valid.
 struct Core {
@@ -37,6 +51,18 @@ struct Core {
   }
   // The failure of the last call, in SQL Server's words.
   SqlError failure() const { return SqlError(authorizer.failure(db)); }
+
+  // The result sets of this database whose statements are still open.
+  std::vector<OpenQuery*> openQueries;
+  // True when the last call failed because this connection holds an older state of the file than
+  // another program's last commit, and open queries are what hold it: they are read into memory,
+  // and the call may be made again.
+  bool releaseOldState() {
+    if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_BUSY || openQueries.empty()) return false;
+    const std::vector<OpenQuery*> queries = openQueries;  // each leaves the list as it detaches
+    for (OpenQuery* q : queries) q->detach();
+    return true;
+  }
 };
 
 constexpr size_t kMaxStepsWithPreparedStatements = 4;
@@ -143,18 +169,22 @@ class Prepared {
   bool owned_ = false;
 };
 
-class SqliteResultSet : public ResultSet {
+class SqliteResultSet : public ResultSet, private OpenQuery {
  public:
   // An empty result: no columns, no rows.
   SqliteResultSet() = default;
   SqliteResultSet(std::shared_ptr<Core> core, std::shared_ptr<Plan> plan, std::unique_ptr<Prepared> stmt,
                   bool firstRow)
-      : core_(std::move(core)), plan_(std::move(plan)), stmt_(std::move(stmt)), firstRow_(firstRow), done_(!firstRow) {}
+      : core_(std::move(core)), plan_(std::move(plan)), stmt_(std::move(stmt)), firstRow_(firstRow), done_(!firstRow) {
+    if (!done_) core_->openQueries.push_back(this);
+  }
   ~SqliteResultSet() override {
+    release();
     stmt_.reset();  // before the plan and the database it belongs to
   }
 
   bool next() override {
+    if (detached_) return nextDetached();
     if (!stmt_) return false;
     if (beforeFirst_) {
       beforeFirst_ = false;
@@ -164,49 +194,112 @@ class SqliteResultSet : public ResultSet {
     int rc = sqlite3_step(stmt_->get());
     if (rc == SQLITE_ROW) return true;
     done_ = true;
+    release();
     if (rc == SQLITE_DONE) return false;
     throw core_->failure();
   }
-  int columnCount() const override { return stmt_ ? sqlite3_column_count(stmt_->get()) : 0; }
+  int columnCount() const override {
+    if (detached_) return static_cast<int>(names_.size());
+    return stmt_ ? sqlite3_column_count(stmt_->get()) : 0;
+  }
   std::string columnName(int column) const override {
     check(column);
+    if (detached_) return names_[static_cast<size_t>(column)];
     const char* n = sqlite3_column_name(stmt_->get(), column);
     return n ? n : "";
   }
-  bool isNull(int column) const override {
-    check(column);
-    return sqlite3_column_type(stmt_->get(), column) == SQLITE_NULL;
-  }
+  bool isNull(int column) const override { return cell(column).type == SQLITE_NULL; }
   std::string text(int column) const override {
-    check(column);
-    sqlite3_stmt* st = stmt_->get();
-    switch (sqlite3_column_type(st, column)) {
-      case SQLITE_NULL:
-        return {};
-      case SQLITE_INTEGER:
-        return std::to_string(sqlite3_column_int64(st, column));
-      case SQLITE_FLOAT:
-        return sqlite::formatReal(sqlite3_column_double(st, column));
-      default: {
-        const void* p = sqlite3_column_blob(st, column);
-        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)))
-                 : std::string();
-      }
+    Cell c = cell(column);
+    switch (c.type) {
+      case SQLITE_NULL: return {};
+      case SQLITE_INTEGER: return std::to_string(c.integer);
+      case SQLITE_FLOAT: return sqlite::formatReal(c.real);
+      default: return std::move(c.bytes);
     }
   }
-  std::int64_t integer(int column) const override {
-    check(column);
-    return sqlite3_column_int64(stmt_->get(), column);
-  }
-  double real(int column) const override {
-    check(column);
-    return sqlite3_column_double(stmt_->get(), column);
-  }
+  std::int64_t integer(int column) const override { return cell(column).integer; }
+  double real(int column) const override { return cell(column).real; }
 
  private:
+  struct Cell {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string bytes;  // of a text or a blob
+  };
+
+  // The value of a column of the current row, as SQLite gives it.
+  static Cell readCell(sqlite3_stmt* st, int column) {
+    Cell c;
+    c.type = sqlite3_column_type(st, column);
+    if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+      const void* p = sqlite3_column_blob(st, column);
+      if (p) c.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)));
+    }
+    c.integer = sqlite3_column_int64(st, column);
+    c.real = sqlite3_column_double(st, column);
+    return c;
+  }
+
+  Cell cell(int column) const {
+    check(column);
+    if (detached_) {
+      if (row_ < 0 || static_cast<size_t>(row_) >= rows_.size()) return {};
+      return rows_[static_cast<size_t>(row_)][static_cast<size_t>(column)];
+    }
+    return readCell(stmt_->get(), column);
+  }
+
   void check(int column) const {
-    if (!stmt_ || column < 0 || column >= sqlite3_column_count(stmt_->get()))
+    if (column < 0 || column >= columnCount())
       throw SqlError("Column index " + std::to_string(column) + " is out of range.");
+  }
+
+  void release() {
+    if (!core_) return;
+    auto& open = core_->openQueries;
+    open.erase(std::remove(open.begin(), open.end(), static_cast<OpenQuery*>(this)), open.end());
+  }
+
+  // The rows still to come (and the one being read) move into memory; the statement goes, and
+  // with it the old state of the database it held. A failure while reading them is raised where
+  // the reader would have met it.
+  void detach() override {
+    sqlite3_stmt* st = stmt_->get();
+    const int columns = sqlite3_column_count(st);
+    for (int c = 0; c < columns; ++c) {
+      const char* n = sqlite3_column_name(st, c);
+      names_.push_back(n ? n : "");
+    }
+    auto take = [&] {
+      std::vector<Cell> row;
+      row.reserve(static_cast<size_t>(columns));
+      for (int c = 0; c < columns; ++c) row.push_back(readCell(st, c));
+      rows_.push_back(std::move(row));
+    };
+    take();  // an open query is on a row: the first, not yet handed out, or the current one
+    row_ = beforeFirst_ ? -1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) take();
+    if (rc != SQLITE_DONE) failure_ = core_->failure().what();
+    release();
+    stmt_.reset();
+    detached_ = true;
+  }
+
+  bool nextDetached() {
+    if (static_cast<size_t>(row_ + 1) < rows_.size()) {
+      ++row_;
+      return true;
+    }
+    row_ = static_cast<long>(rows_.size());
+    if (!failure_.empty()) {
+      std::string failure = std::move(failure_);
+      failure_.clear();
+      throw SqlError(failure);
+    }
+    return false;
   }
 
   std::shared_ptr<Core> core_;
@@ -215,6 +308,12 @@ class SqliteResultSet : public ResultSet {
   bool firstRow_ = false;
   bool beforeFirst_ = true;
   bool done_ = true;
+  // After detach(): the rows, the one being read, and a failure still to report.
+  bool detached_ = false;
+  std::vector<std::string> names_;
+  std::vector<std::vector<Cell>> rows_;
+  long row_ = -1;
+  std::string failure_;
 };
 
 std::atomic<long long> nextSpid{51};
@@ -332,7 +431,12 @@ class SqliteConnection : public Connection {
 
   void beginTransaction(const std::string& name) {
     if (transactions_ == 0) {
-      exec("BEGIN IMMEDIATE");
+      try {
+        exec("BEGIN IMMEDIATE");
+      } catch (const SqlError&) {
+        if (!core_->releaseOldState()) throw;
+        exec("BEGIN IMMEDIATE");
+      }
       transactionName_ = name;
     }
     ++transactions_;
@@ -410,6 +514,12 @@ class SqliteConnection : public Connection {
     bindParams(*core_, stmt.get(), step, run.params);
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    // A statement that commits on its own changed nothing when it could not start writing.
+    if (rc != SQLITE_DONE && transactions_ == 0 && !sqlite3_stmt_readonly(stmt.get()) && core_->releaseOldState()) {
+      sqlite3_reset(stmt.get());
+      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      }
     }
     if (rc != SQLITE_DONE) throw core_->failure();
   }
