@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
 
   // One round first, so that the till database is at the program's level and the files are warm.
   programRound(workspace.string());
-  std::vector<double> floors, signIn, mainWindow, processFloor, processSameLibraries, processSignIn;
+  std::vector<double> floors, signIn, mainWindow, processFloor, processText, processSameLibraries, processSignIn;
   for (int i = 0; i < rounds; ++i) {
     processFloor.push_back(childRound(STARTUP_FLOOR, "--floor", workspace.string()));
+    processText.push_back(childRound(STARTUP_FLOOR, "--text", workspace.string()));
     processSameLibraries.push_back(childRound(argv[0], "--child-minimal", workspace.string()));
     processSignIn.push_back(childRound(argv[0], "--child-signin", workspace.string()));
     floors.push_back(floorRound());
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10s %10s\n", "measure (median of rounds)", "ms", "x floor");
   const double pf = median(processFloor);
   std::printf("%-44s %10.1f %10s\n", "process: minimal Qt program to its window", pf, "1.00");
+  std::printf("%-44s %10.1f %10.2f\n", "process: the same showing a line of text", median(processText),
+              median(processText) / pf);
   std::printf("%-44s %10.1f %10.2f\n", "process: its window with the program's libraries",
               median(processSameLibraries), median(processSameLibraries) / pf);
   std::printf("%-44s %10.1f %10.2f\n", "process: program start to sign-in window", median(processSignIn),

@@ -1,24 +1,33 @@
 // The floor of the start-up benchmark: a minimal Qt program, linked with Qt Widgets only, that
-// shows one window and ends as soon as the window has been painted.
+// shows one window and ends as soon as the window has been painted. With --text the window shows
+// one line of text, which is what it costs to start drawing text at all (the system's font
+// configuration and Qt's font database are read, a font is loaded).
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-class PaintProbe : public QWidget {
+class PaintProbe : public QLabel {
  public:
   bool painted = false;
 
  protected:
-  void paintEvent(QPaintEvent*) override { painted = true; }
+  void paintEvent(QPaintEvent* event) override {
+    if (!text().isEmpty()) QLabel::paintEvent(event);
+    painted = true;
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool withText = argc > 1 && std::strcmp(argv[1], "--text") == 0;
   QApplication app(argc, argv);
   PaintProbe w;
+  if (withText) w.setText("User Code");
   w.resize(500, 330);
   w.show();
   while (!w.painted) QApplication::processEvents();
