@@ -48,6 +48,17 @@ class TimeLoggingWindowTest : public ::testing::Test {
     typeText(w.get(), account);
     pressKey(w.get(), Qt::Key_Return);
   }
+  // A task of `account` that passes every check: the first bill code, the second line of business
+  // with its first category, one hour, and `notes`.
+  void fillValidTask(const QString& account, const QString& notes) {
+    enterAccount(account);
+    w->billCodeList()->setCurrentIndex(0);
+    w->lobList()->setCurrentIndex(1);
+    w->cmbLOBChange();
+    w->categoryList()->setCurrentIndex(0);
+    w->hoursList()->setCurrentIndex(1);
+    w->notesField()->setPlainText(notes);
+  }
   // Chooses an entry of a closed list by its code with the arrow keys, as a user does.
   void chooseByKeys(QComboBox* list, const QString& code) {
     list->setFocus();
@@ -279,13 +290,7 @@ TEST_F(TimeLoggingWindowTest, LinkJobAndEscapeSetsItBackToNothing) {
 
 TEST_F(TimeLoggingWindowTest, JobOfAnotherAccountWarnsAndSavesAMissingJobDoesNot) {
   open();
-  enterAccount("ACC001");
-  w->billCodeList()->setCurrentIndex(0);
-  w->lobList()->setCurrentIndex(1);
-  w->cmbLOBChange();
-  w->categoryList()->setCurrentIndex(0);
-  w->hoursList()->setCurrentIndex(1);
-  w->notesField()->setPlainText("linked");
+  fillValidTask("ACC001", "linked");
   w->jobField()->setText("4242");
   pressKey(w.get(), Qt::Key_F10);
   EXPECT_EQ(f.count("SVMTimeSheet"), 0);
@@ -494,13 +499,7 @@ TEST_F(TimeLoggingWindowTest, CopyAsNewTaskLoadsTheRowAsANewTaskOfToday) {
 
 TEST_F(TimeLoggingWindowTest, FailedSaveKeepsTheFormAndTheStatementAndShowsTheDatabase) {
   open();
-  enterAccount("ACC001");
-  w->billCodeList()->setCurrentIndex(0);
-  w->lobList()->setCurrentIndex(1);
-  w->cmbLOBChange();
-  w->categoryList()->setCurrentIndex(0);
-  w->hoursList()->setCurrentIndex(1);
-  w->notesField()->setPlainText("typed with care");
+  fillValidTask("ACC001", "typed with care");
   w->contactField()->setFullText(QString(60, 'c'));  // wider than the column: the database refuses it
   pressKey(w.get(), Qt::Key_F10);
   EXPECT_EQ(f.count("SVMTimeSheet"), 0);
@@ -525,13 +524,7 @@ TEST_F(TimeLoggingWindowTest, SavesWhileALongListIsOpenAndAnotherProgramWrote) {
   target.database = f.session().gEXEPath + "main.db";
   sql::openConnection(target)->execute("UPDATE SVMTimeSheet SET [Notes] = 'seen elsewhere' WHERE [RecID] = 1");
 
-  enterAccount("ACC001");
-  w->billCodeList()->setCurrentIndex(0);
-  w->lobList()->setCurrentIndex(1);
-  w->cmbLOBChange();
-  w->categoryList()->setCurrentIndex(0);
-  w->hoursList()->setCurrentIndex(1);
-  w->notesField()->setPlainText("saved beside the open list");
+  fillValidTask("ACC001", "saved beside the open list");
   pressKey(w.get(), Qt::Key_F10);
   EXPECT_EQ(f.dialogs().callsOf("errorBox").size(), 0u);
   EXPECT_EQ(f.count("SVMTimeSheet", "[Notes] = 'saved beside the open list'"), 1);
