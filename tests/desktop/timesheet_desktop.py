@@ -10,7 +10,7 @@ import time
 import pyatspi
 
 import desktop_driver
-from desktop_driver import application, check, find, focus, focus_window, labelled, text_of, type_text
+from desktop_driver import application, check, find, find_first, focus, focus_window, labelled, text_of, type_text
 from desktop_driver import type_keys as keys
 
 qrvtsh, workspace, out = sys.argv[1:4]
@@ -89,9 +89,17 @@ try:
     today = stored[5] if len(stored) > 5 else ""
     check(text_of(account) == "", "the form is cleared for the next task")
 
-    total = find(app, "Total Hours Logged to " + today, pyatspi.ROLE_TEXT)
-    check(total is not None and text_of(total) == "1.50", "the day total counts the task (%s)" %
-          (text_of(total) if total else None))
+    # The cleared form starts the next task on the current day: past midnight it totals the new day.
+    prefix = "Total Hours Logged to "
+    total = find_first(app, lambda n: n is not None and n.getRole() == pyatspi.ROLE_TEXT and
+                       n.name.startswith(prefix))
+    shown_day = total.name[len(prefix):] if total is not None else None
+    if shown_day is not None and today and shown_day > today:
+        print("ok   the day turned over during the test (%s, then %s): the day total is not compared" %
+              (today, shown_day))
+    else:
+        check(total is not None and shown_day == today and text_of(total) == "1.50",
+              "the day total counts the task (%s: %s)" % (shown_day, text_of(total) if total else None))
     table = find(app, "Logged Tasks", pyatspi.ROLE_TABLE)
     cells = []
     if table is not None:
