@@ -58,7 +58,7 @@ struct Core {
   // another program's last commit, and open queries are what hold it: they are read into memory,
   // and the call may be made again.
   bool releaseOldState() {
-    if ((sqlite3_extended_errcode(db) & 0xFF) != SQLITE_BUSY || openQueries.empty()) return false;
+    if (sqlite3_extended_errcode(db) != SQLITE_BUSY_SNAPSHOT || openQueries.empty()) return false;
     const std::vector<OpenQuery*> queries = openQueries;  // each leaves the list as it detaches
     for (OpenQuery* q : queries) q->detach();
     return true;
@@ -208,47 +208,62 @@ class SqliteResultSet : public ResultSet, private OpenQuery {
     const char* n = sqlite3_column_name(stmt_->get(), column);
     return n ? n : "";
   }
-  bool isNull(int column) const override { return cell(column).type == SQLITE_NULL; }
-  std::string text(int column) const override {
-    Cell c = cell(column);
-    switch (c.type) {
-      case SQLITE_NULL: return {};
-      case SQLITE_INTEGER: return std::to_string(c.integer);
-      case SQLITE_FLOAT: return sqlite::formatReal(c.real);
-      default: return std::move(c.bytes);
-    }
+  bool isNull(int column) const override {
+    check(column);
+    return detached_ ? stored(column).type == SQLITE_NULL : sqlite3_column_type(stmt_->get(), column) == SQLITE_NULL;
   }
-  std::int64_t integer(int column) const override { return cell(column).integer; }
-  double real(int column) const override { return cell(column).real; }
+  std::string text(int column) const override {
+    check(column);
+    return detached_ ? stored(column).text : textAt(stmt_->get(), column);
+  }
+  std::int64_t integer(int column) const override {
+    check(column);
+    return detached_ ? stored(column).integer : sqlite3_column_int64(stmt_->get(), column);
+  }
+  double real(int column) const override {
+    check(column);
+    return detached_ ? stored(column).real : sqlite3_column_double(stmt_->get(), column);
+  }
 
  private:
+  // A column of a row read into memory by detach(), with what each accessor answers for it.
   struct Cell {
     int type = SQLITE_NULL;
+    std::string text;
     std::int64_t integer = 0;
     double real = 0;
-    std::string bytes;  // of a text or a blob
   };
 
-  // The value of a column of the current row, as SQLite gives it.
+  static std::string textAt(sqlite3_stmt* st, int column) {
+    switch (sqlite3_column_type(st, column)) {
+      case SQLITE_NULL:
+        return {};
+      case SQLITE_INTEGER:
+        return std::to_string(sqlite3_column_int64(st, column));
+      case SQLITE_FLOAT:
+        return sqlite::formatReal(sqlite3_column_double(st, column));
+      default: {
+        const void* p = sqlite3_column_blob(st, column);
+        return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)))
+                 : std::string();
+      }
+    }
+  }
+
   static Cell readCell(sqlite3_stmt* st, int column) {
     Cell c;
     c.type = sqlite3_column_type(st, column);
-    if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-      const void* p = sqlite3_column_blob(st, column);
-      if (p) c.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, column)));
-    }
+    c.text = textAt(st, column);  // copied before the number conversions below
     c.integer = sqlite3_column_int64(st, column);
     c.real = sqlite3_column_double(st, column);
     return c;
   }
 
-  Cell cell(int column) const {
-    check(column);
-    if (detached_) {
-      if (row_ < 0 || static_cast<size_t>(row_) >= rows_.size()) return {};
-      return rows_[static_cast<size_t>(row_)][static_cast<size_t>(column)];
-    }
-    return readCell(stmt_->get(), column);
+  // The column of the current row after detach(); a blank cell before the first row and after the last.
+  const Cell& stored(int column) const {
+    static const Cell kNone;
+    if (row_ < 0 || static_cast<size_t>(row_) >= rows_.size()) return kNone;
+    return rows_[static_cast<size_t>(row_)][static_cast<size_t>(column)];
   }
 
   void check(int column) const {
