@@ -2,9 +2,12 @@
 // - process start to a usable sign-in window (a fresh process of this benchmark, which links what
 //   the program links), against process start to a window shown and painted by a minimal Qt
 //   program that links Qt Widgets only (startup_floor); the same window in a fresh process of this
-//   benchmark is shown too, which tells what loading the program's libraries costs;
+//   benchmark is shown too, which tells what loading the program's libraries costs. Each child
+//   writes the moment it got there (the monotonic clock, in ns) to its standard output and ends, so
+//   that the time it takes the system to tear a process down is counted on neither side;
 // - within one process: main window to sign-in window, and OK to a usable main window (status bars
-//   filled), against a minimal window shown and painted.
+//   filled), against a minimal window shown and painted. The sign-in window is usable once it has
+//   painted with the focus in its user code.
 // Prints medians of several rounds.
 //
 // Usage: startup_bench [ROUNDS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/startup.h"
@@ -60,23 +64,62 @@ double floorRound() {
   return t.nsecsElapsed() / 1e6;
 }
 
-// Runs `program` with `mode` and returns the wall time until it exited, in ms.
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Tells the parent the moment this process got where it is measured to, and ends.
+[[noreturn]] void reportAndExit() {
+  const std::string moment = std::to_string(monotonicNs()) + "\n";
+  if (write(STDOUT_FILENO, moment.data(), moment.size()) != static_cast<ssize_t>(moment.size())) std::_Exit(1);
+  std::_Exit(0);
+}
+
+// Runs `program` with `mode` and returns the time from the fork to the moment the child reported,
+// in ms.
 double childRound(const char* program, const char* mode, const std::string& workspace) {
-  QElapsedTimer t;
-  t.start();
+  int out[2];
+  if (pipe(out) != 0) std::exit(1);
+  const long long started = monotonicNs();
   pid_t pid = fork();
   if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
     execl(program, program, mode, workspace.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(out[1]);
+  std::string reported;
+  char buffer[64];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, n);
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reported.empty()) {
     std::fprintf(stderr, "child %s %s failed\n", program, mode);
     std::exit(1);
   }
-  return t.nsecsElapsed() / 1e6;
+  return (std::stoll(reported) - started) / 1e6;
 }
+
+// Notes the first painting of a window of type W, from when it is made until it is removed.
+template <typename W>
+class WindowPaint : public QObject {
+ public:
+  WindowPaint() { qApp->installEventFilter(this); }
+  void remove() { qApp->removeEventFilter(this); }
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      if (auto* w = qobject_cast<QWidget*>(watched); w && qobject_cast<W*>(w->window())) seen = true;
+    return false;
+  }
+};
 
 struct ProgramRound {
   double toSignIn = 0;
@@ -99,26 +142,31 @@ ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = fals
   qrv::frmMAIN000 main(ctx, {}, {});
   dialogs.setParent(&main);
   QElapsedTimer ok;
+  // Usable: shown, painted, and the user code has the focus.
+  WindowPaint<qrv::TfrmCMN999> painted;
   QTimer probe;
   probe.setInterval(0);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     auto* signIn = qobject_cast<qrv::TfrmCMN999*>(QApplication::activeModalWidget());
-    if (!signIn || !signIn->isVisible() || !signIn->edUserCode()->hasFocus()) return;
+    if (!signIn || !signIn->isVisible() || !painted.seen || !signIn->edUserCode()->hasFocus()) return;
     probe.stop();
+    painted.remove();
     r.toSignIn = t.nsecsElapsed() / 1e6;
-    if (stopAtSignIn) std::_Exit(0);
+    if (stopAtSignIn) reportAndExit();
     signIn->edUserCode()->setText("DEMO");
     signIn->edUserPswd()->setText("DEMO");
     ok.start();
     signIn->btnOKClick();
   });
   bool finished = false;
+  WindowPaint<qrv::frmMAIN000> mainPainted;
   QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, [&](bool signedIn) {
     if (!signedIn) {
       std::fprintf(stderr, "the sign-in failed\n");
       std::exit(1);
     }
-    QApplication::processEvents();  // the filled status bars paint
+    while (!mainPainted.seen) QApplication::processEvents();  // with its status bars filled
+    mainPainted.remove();
     r.toMainWindow = ok.nsecsElapsed() / 1e6;
     finished = true;
   });
@@ -137,7 +185,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qrv::applyLook(app);
     floorRound();
-    std::_Exit(0);
+    reportAndExit();
   }
   qrv::FontWarmUp fonts;  // as the program does
   QApplication app(argc, argv);

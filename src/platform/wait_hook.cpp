@@ -14,6 +14,8 @@ std::function<void()>& hook() {
 
 void setWaitHook(std::function<void()> h) { hook() = std::move(h); }
 
+std::function<void()> waitHook() { return hook(); }
+
 void runWaitHook() {
   static auto last = std::chrono::steady_clock::time_point{};
   if (!hook()) return;

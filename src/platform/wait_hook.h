@@ -8,6 +8,8 @@
 namespace qrv {
 
 void setWaitHook(std::function<void()> hook);
+// The hook set now (empty when none), so that a caller can add to it for a while and put it back.
+std::function<void()> waitHook();
 // Runs the hook, at most once every 50 ms. Called from the thread that set it only.
 void runWaitHook();
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
+#include "platform/wait_hook.h"
 #include "security/parameters.h"
 
 namespace qrv {
@@ -145,9 +147,8 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
   statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
   setStatusBar(statusBar1_);
 
-  buildMenu();
-  buildToolBar();
-  smdi_SetMainButtons("NNNNNNNNNN");
+  // The menu and the toolbar are built when first wanted, at the latest as the window appears:
+  // until the sign-in is over nobody sees them.
 
   timer1_.setSingleShot(true);
   timer1_.setInterval(500);
@@ -242,7 +243,20 @@ void frmMAIN000::buildToolBar() {
       [this] { close(); });
 }
 
-QAction* frmMAIN000::command(const QString& name) const {
+void frmMAIN000::buildCommands() {
+  if (toolBar_) return;
+  buildMenu();
+  buildToolBar();
+  smdi_SetMainButtons("NNNNNNNNNN");
+}
+
+QToolBar* frmMAIN000::toolBar() {
+  buildCommands();
+  return toolBar_;
+}
+
+QAction* frmMAIN000::command(const QString& name) {
+  buildCommands();
   for (QAction* a : findChildren<QAction*>())
     if (a->objectName() == name) return a;
   return nullptr;
@@ -265,15 +279,21 @@ void frmMAIN000::reconnect() {
   if (signedIn_) statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
 }
 
-void frmMAIN000::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (started_) return;
-  // After the window has painted once, so that the user sees the program come up.
+void frmMAIN000::setVisible(bool visible) {
+  if (visible && started_) buildCommands();
+  if (!visible || started_) return QMainWindow::setVisible(visible);
+  // From the event loop, so that whoever showed the window goes on first.
+  if (startPending_) return;
+  startPending_ = true;
   QTimer::singleShot(0, this, [this] {
     if (started_) return;
     signedIn_ = FormShow();
     emit startUpFinished(signedIn_);
   });
+}
+
+void frmMAIN000::appear() {
+  if (!closing_ && !isVisible()) setVisible(true);
 }
 
 frmMAIN000::~frmMAIN000() {
@@ -286,6 +306,26 @@ frmMAIN000::~frmMAIN000() {
 
 bool frmMAIN000::FormShow() {
   started_ = true;
+  // Until this window is up, the windows of the start-up are the only ones: closing them must not
+  // end the program.
+  const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  // A connection that keeps the start-up waiting shows this window, which paints while it waits.
+  const std::function<void()> waiting = waitHook();
+  setWaitHook([this, waiting] {
+    appear();
+    if (waiting) waiting();
+  });
+  const auto restore = qScopeGuard([&] {
+    setWaitHook(waiting);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+  });
+  const bool signedIn = runStartUp();
+  appear();
+  return signedIn;
+}
+
+bool frmMAIN000::runStartUp() {
   Session& s = ctx_.session;
   s.gSuite = "QUORVEL";
   s.gModCode = "TSH";

@@ -49,11 +49,13 @@ class frmMAIN000 : public QMainWindow {
   void setClosePause(std::function<void(int ms)> pause) { closePause_ = std::move(pause); }
 
   // For a window whose session was set up elsewhere (tests, benchmarks): its first showing then
-  // runs no start-up.
+  // runs no start-up and shows the window at once.
   void skipStartUp() { started_ = true; }
 
   // Start-up from the first showing; false when it stopped (the window is then closed, or left
-  // open without a session when the common database could not be reached).
+  // open without a session when the common database could not be reached). The window appears
+  // when start-up is over (at once if a connection keeps it waiting), so that the sign-in window
+  // is the first the user sees and the main window comes up with its status bars filled.
   bool FormShow();
   // Fills the status bars and pictures for the signed-in session.
   void fillSession();
@@ -89,22 +91,29 @@ class frmMAIN000 : public QMainWindow {
   QLabel* branchColourBar() const { return branchColour_; }
   bool mainImageShown() const;
   QMdiArea* mdiArea() const;
-  QToolBar* toolBar() const { return toolBar_; }
+  QToolBar* toolBar();
   // A toolbar or menu command by its control name ("btnMainPrint", "MNU991_Exit2").
-  QAction* command(const QString& name) const;
+  QAction* command(const QString& name);
   SysLogIn& login() { return login_; }
 
  signals:
   // Emitted when start-up ends, signed in or not.
   void startUpFinished(bool signedIn);
 
+ public:
+  // The first showing runs the start-up before the window appears.
+  void setVisible(bool visible) override;
+
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool runStartUp();
+  void buildCommands();
+  // Shows the window if start-up has not closed it.
+  void appear();
   void buildMenu();
   void buildToolBar();
   void placeChild(QMdiSubWindow* window);
@@ -121,6 +130,7 @@ class frmMAIN000 : public QMainWindow {
   DesktopPort desktop_ = DesktopPort::system();
   std::function<void(int)> closePause_;
   bool started_ = false;
+  bool startPending_ = false;
   bool signedIn_ = false;
   bool closing_ = false;
   MainArea* mdi_;

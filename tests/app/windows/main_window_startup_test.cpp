@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "app/windows/main_window.h"
 #include "app/windows/signin_window.h"
 #include "app/windows/upper_case_edit.h"
 #include "common/windows/working_window.h"
 #include "common/windows/status_bar_widget.h"
+#include "platform/wait_hook.h"
+#include "support/loopback.h"
 #include "support/suite_site.h"
 
 namespace qrv {
@@ -119,6 +125,77 @@ TEST(MainWindowStartUp, AFailedSilentSignInFallsBackToTheSignInWindow) {
   EXPECT_TRUE(main.FormShow());
   EXPECT_TRUE(windowShown);
   EXPECT_EQ(w.session().gUserCode, "TECH");
+}
+
+// The sign-in window is the program's first window. The main window comes up once the sign-in is
+// over, with its status bars filled, and never when the sign-in was cancelled; closing the sign-in
+// window meanwhile does not end the program.
+TEST(MainWindowStartUp, TheSignInWindowComesFirst) {
+  for (const bool signIn : {true, false}) {
+    SCOPED_TRACE(signIn ? "signed in" : "cancelled");
+    Workstation w;
+    frmMAIN000 main(w.ctx(), {}, {});
+    std::optional<bool> mainShownDuringSignIn;
+    bool endsWithLastWindow = true;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      auto* window = qobject_cast<TfrmCMN999*>(QApplication::activeModalWidget());
+      if (!window || !window->isVisible()) return;
+      probe.stop();
+      mainShownDuringSignIn = main.isVisible();
+      endsWithLastWindow = QApplication::quitOnLastWindowClosed();
+      if (!signIn) return window->findChild<QPushButton*>("btnCancel")->click();
+      window->edUserCode()->setText("TECH");
+      window->edUserPswd()->setText("SECRET");
+      window->btnOKClick();
+    });
+    std::optional<bool> finished;
+    bool mainShownWhenFinished = false;
+    QObject::connect(&main, &frmMAIN000::startUpFinished, [&](bool signedIn) {
+      finished = signedIn;
+      mainShownWhenFinished = main.isVisible();
+    });
+    probe.start(5);
+    main.show();
+    EXPECT_FALSE(main.isVisible());
+    for (int i = 0; i < 500 && !finished; ++i) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(*finished, signIn);
+    EXPECT_EQ(mainShownDuringSignIn, std::optional<bool>(false));
+    EXPECT_FALSE(endsWithLastWindow);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(mainShownWhenFinished, signIn);
+    if (signIn) EXPECT_EQ(texts(main.bottomBar())[1], "User : TECH");
+  }
+}
+
+// A common database that is slow to answer: the main window comes up and paints while the
+// start-up waits, and the program's own wait hook still runs and is back once the start-up is over.
+TEST(MainWindowStartUp, ASlowCommonDatabaseShowsTheWindowWhileItWaits) {
+  test::SilentServer server(std::chrono::milliseconds(300));
+  Workstation w;
+  test::writeFile(w.dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf",
+                  "[Common]\nConnector=SQLOLEDB.1\nHost=" + server.host() + "\nDBName=QRVCOMMON\n");
+  frmMAIN000 main(w.ctx(), {}, {});
+  int programWaits = 0;
+  bool shownWhileWaiting = false;
+  setWaitHook([&] {
+    ++programWaits;
+    shownWhileWaiting = shownWhileWaiting || main.isVisible();
+  });
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  EXPECT_TRUE(shownWhileWaiting);
+  EXPECT_TRUE(main.isVisible());
+  const int waitsDuringStartUp = programWaits;
+  EXPECT_GT(waitsDuringStartUp, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the hook runs at most every 50 ms
+  runWaitHook();
+  EXPECT_EQ(programWaits, waitsDuringStartUp + 1) << "the program's wait hook is set again";
+  setWaitHook(nullptr);
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("dmCommon.CommonConnect - Failed to connect to database [QRVCOMMON]", 0), 0u);
 }
 
 TEST(MainWindowChildren, AWindowThatCannotOpenLeavesNothingBehind) {

@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "data/data_module.h"
 #include "data/modules.h"
@@ -82,32 +76,12 @@ TEST(ConnectFailure, EachModuleRaisesItsOwnText) {
 }
 
 TEST(ConnectWait, WindowsGoOnWhileAServerIsSlowToAnswer) {
-  // A server that takes the connection and says nothing for 400 ms, then hangs up.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  std::thread server([listener] {
-    for (int i = 0; i < 4; ++i) {
-      int peer = accept(listener, nullptr, nullptr);
-      if (peer < 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      close(peer);
-    }
-  });
+  test::SilentServer server(std::chrono::milliseconds(400));
   int waits = 0;
   setWaitHook([&] { ++waits; });
   AppFixture f;
-  const std::string host = "127.0.0.1," + std::to_string(ntohs(addr.sin_port));
-  EXPECT_THROW(f.ctx().gData.ConnectDB_QRV("SQLOLEDB.1", host, "QRVMAIN", "sa", "x", "N"), ConnectError);
+  EXPECT_THROW(f.ctx().gData.ConnectDB_QRV("SQLOLEDB.1", server.host(), "QRVMAIN", "sa", "x", "N"), ConnectError);
   setWaitHook(nullptr);
-  shutdown(listener, SHUT_RDWR);
-  close(listener);
-  server.join();
   EXPECT_GE(waits, 3) << "the wait hook ran " << waits << " times during a 400 ms wait";
 }
 
