@@ -133,7 +133,13 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
 
   headOfficeBar_ = new StatusBarWidget(ctx_, "HeadOfficeBar", {"H e a d    O f f i c e"}, 0);
   headOfficeBar_->panel(0)->setAlignment(Qt::AlignCenter);
-  headOfficeBar_->panel(0)->setStyleSheet("font-weight: bold; color: rgb(31, 78, 121);");
+  QLabel* headOffice = headOfficeBar_->panel(0);
+  QFont bold = headOffice->font();
+  bold.setBold(true);
+  headOffice->setFont(bold);
+  QPalette blue = headOffice->palette();
+  blue.setColor(QPalette::WindowText, QColor(31, 78, 121));
+  headOffice->setPalette(blue);
   headOfficeBar_->hide();
   layout->addWidget(headOfficeBar_);
 

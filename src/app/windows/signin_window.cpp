@@ -48,6 +48,18 @@ QPixmap productLogo() {
   return logo;
 }
 
+// The panel behind the fields: white, a little see-through, with round corners.
+class Card : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawRoundedRect(QRectF(rect()), 8, 8);
+  }
+};
+
 }  // namespace
 
 TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChange, QWidget* parent)
@@ -79,10 +91,8 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   heading->setAccessibleName("QUORVEL Time Sheets");
   grid->addWidget(heading, 0, 1, 2, 2, Qt::AlignLeft | Qt::AlignVCenter);
 
-  auto* card = new QWidget;
+  auto* card = new Card;
   card->setObjectName("card");
-  card->setAutoFillBackground(false);
-  card->setStyleSheet("#card { background-color: rgba(255, 255, 255, 215); border-radius: 8px; }");
   auto* form = new QFormLayout(card);
   form->setContentsMargins(16, 14, 16, 14);
   form->setHorizontalSpacing(12);

@@ -18,15 +18,11 @@ class UpperCaseValidator : public QValidator {
 
 class UpperCaseEdit : public QLineEdit {
  public:
-  UpperCaseEdit(const QString& accessibleName, int maxLength, bool password, QWidget* parent = nullptr)
-      : QLineEdit(parent) {
-    setAccessibleName(accessibleName);
-    setMaxLength(maxLength);
-    setValidator(new UpperCaseValidator(this));
-    if (password) setEchoMode(QLineEdit::Password);
-    // RGB(255, 236, 168) while focused; passwords show "#".
-    setStyleSheet("QLineEdit:focus { background-color: rgb(255, 236, 168); } QLineEdit { lineedit-password-character: 35; }");
-  }
+  UpperCaseEdit(const QString& accessibleName, int maxLength, bool password, QWidget* parent = nullptr);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace qrv

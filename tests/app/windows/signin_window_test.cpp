@@ -65,6 +65,30 @@ TEST(SignInWindow, ListsTheEntriesAndForcesUpperCase) {
   EXPECT_EQ(w.site.session().gTillDBVersion, "14.47.41");
 }
 
+// The field with the focus is drawn in the sign-in highlight, the others in the window's colour;
+// a password shows "#" for each character.
+TEST(SignInWindow, TheFocusedFieldTakesTheHighlight) {
+  SignInWindow w;
+  w.show();
+  QApplication::setActiveWindow(&w.window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+  const QColor highlight(255, 236, 168);
+  const QColor normal = w.window.palette().color(QPalette::Base);
+  ASSERT_NE(normal, highlight);
+  // The colour inside the field, as painted.
+  auto shown = [](QWidget* field) { return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2); };
+  UpperCaseEdit* user = w.window.edUserCode();
+  UpperCaseEdit* password = w.window.edUserPswd();
+  for (UpperCaseEdit* focused : {user, password, user}) {
+    focused->setFocus();
+    QApplication::processEvents();
+    UpperCaseEdit* other = focused == user ? password : user;
+    EXPECT_EQ(shown(focused), highlight) << focused->accessibleName().toStdString();
+    EXPECT_EQ(shown(other), normal) << other->accessibleName().toStdString();
+  }
+  EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '#');
+}
+
 TEST(SignInWindow, RefusesInTheOrderOfItsChecks) {
   struct Case {
     const char* user;
