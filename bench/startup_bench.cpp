@@ -127,9 +127,7 @@ struct ProgramRound {
 };
 
 // `stopAtSignIn`: the process ends as soon as the sign-in window is usable.
-// `fonts`: the font preparation still running, waited for where the program waits for it.
-ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = false,
-                          qrv::FontWarmUp* fonts = nullptr) {
+ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = false) {
   qrv::QtDialogPort dialogs;
   auto clock = qrv::makeSystemClock();
   qrv::OwningAppContext ctx(dialogs, *clock);
@@ -138,7 +136,6 @@ ProgramRound programRound(const std::string& workspace, bool stopAtSignIn = fals
   QElapsedTimer t;
   t.start();
   qrv::sfg_InitGlobalVars(ctx, {workspace + "/", "qrvTSH"});
-  if (fonts) fonts->wait();
   qrv::frmMAIN000 main(ctx, {}, {});
   dialogs.setParent(&main);
   QElapsedTimer ok;
@@ -192,7 +189,7 @@ int main(int argc, char** argv) {
   qrv::applyLook(app);
   fonts.applicationReady();
   if (mode == "--child-signin") {
-    programRound(argv[2], true, &fonts);
+    programRound(argv[2], true);
     return 1;
   }
   fonts.wait();

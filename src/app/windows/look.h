@@ -18,8 +18,9 @@ void applyLook(QApplication& app);
 // Prepares the fonts on a second thread while the main thread starts up. Made before the application
 // object, it reads the system's font configuration (dozens of XML files, parsed on every start)
 // while Qt connects to the display; once applicationReady() is called it goes on to fill Qt's font
-// database. Without it the first text a window measures does both on the main thread. wait()
-// before the first window.
+// database. Without it the first text a window measures does both on the main thread. The main
+// thread may use fonts at any time (Qt's font database lets one thread at a time fill or read it,
+// so a window that comes early waits for the filling); wait() before the application object goes.
 class FontWarmUp {
  public:
   FontWarmUp();

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> args(argv + 1, argv + argc);
   qrv::connectSupervisorWindows(dialogs, ctx);
-  fonts.wait();
   qrv::frmMAIN000 main(ctx, args, [&ctx](const std::string& userCode, QWidget* parent) {
     return qrv::showForcedPasswordChange(ctx, userCode, parent);
   });
@@ -51,5 +50,7 @@ int main(int argc, char** argv) {
     if (!signedIn && !main.isVisible()) app.quit();
   });
   main.show();
-  return app.exec();
+  const int result = app.exec();
+  fonts.wait();  // before the application goes
+  return result;
 }

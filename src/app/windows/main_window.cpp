@@ -115,46 +115,8 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
   setWindowTitle("QUORVEL : Time Sheets");
   setAccessibleName("QUORVEL : Time Sheets");
 
-  auto* central = new QWidget;
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  mdi_ = new MainArea;
-  layout->addWidget(mdi_, 1);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { childActivated(w); });
-
-  branchColour_ = new QLabel;
-  branchColour_->setObjectName("pnlBranchColor");
-  branchColour_->setAccessibleName("Branch Colour");
-  branchColour_->setAlignment(Qt::AlignCenter);
-  branchColour_->setMinimumHeight(22);
-  branchColour_->hide();
-  layout->addWidget(branchColour_);
-
-  headOfficeBar_ = new StatusBarWidget(ctx_, "HeadOfficeBar", {"H e a d    O f f i c e"}, 0);
-  headOfficeBar_->panel(0)->setAlignment(Qt::AlignCenter);
-  QLabel* headOffice = headOfficeBar_->panel(0);
-  QFont bold = headOffice->font();
-  bold.setBold(true);
-  headOffice->setFont(bold);
-  QPalette blue = headOffice->palette();
-  blue.setColor(QPalette::WindowText, QColor(31, 78, 121));
-  headOffice->setPalette(blue);
-  headOfficeBar_->hide();
-  layout->addWidget(headOfficeBar_);
-
-  companyBar_ = new StatusBarWidget(ctx_, "CompanyStatusBar", {"Company", "", "", "Branch", "", ""}, 2);
-  companyBar_->setToolTip("Press [Alt-F12] to Switch between Company and/or Branch");
-  companyBar_->installEventFilter(this);
-  for (int i = 0; i < companyBar_->panelCount(); ++i) companyBar_->panel(i)->installEventFilter(this);
-  layout->addWidget(companyBar_);
-  setCentralWidget(central);
-
-  statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
-  setStatusBar(statusBar1_);
-
-  // The menu and the toolbar are built when first wanted, at the latest as the window appears:
-  // until the sign-in is over nobody sees them.
+  // The window's parts are built when first wanted, at the latest as it appears: until the
+  // sign-in is over nobody sees them, and the start-up's connections go first.
 
   timer1_.setSingleShot(true);
   timer1_.setInterval(500);
@@ -249,29 +211,96 @@ void frmMAIN000::buildToolBar() {
       [this] { close(); });
 }
 
-void frmMAIN000::buildCommands() {
-  if (toolBar_) return;
+void frmMAIN000::buildWindow() {
+  if (mdi_) return;
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new MainArea;
+  layout->addWidget(mdi_, 1);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { childActivated(w); });
+
+  branchColour_ = new QLabel;
+  branchColour_->setObjectName("pnlBranchColor");
+  branchColour_->setAccessibleName("Branch Colour");
+  branchColour_->setAlignment(Qt::AlignCenter);
+  branchColour_->setMinimumHeight(22);
+  branchColour_->hide();
+  layout->addWidget(branchColour_);
+
+  headOfficeBar_ = new StatusBarWidget(ctx_, "HeadOfficeBar", {"H e a d    O f f i c e"}, 0);
+  headOfficeBar_->panel(0)->setAlignment(Qt::AlignCenter);
+  QLabel* headOffice = headOfficeBar_->panel(0);
+  QFont bold = headOffice->font();
+  bold.setBold(true);
+  headOffice->setFont(bold);
+  QPalette blue = headOffice->palette();
+  blue.setColor(QPalette::WindowText, QColor(31, 78, 121));
+  headOffice->setPalette(blue);
+  headOfficeBar_->hide();
+  layout->addWidget(headOfficeBar_);
+
+  companyBar_ = new StatusBarWidget(ctx_, "CompanyStatusBar", {"Company", "", "", "Branch", "", ""}, 2);
+  companyBar_->setToolTip("Press [Alt-F12] to Switch between Company and/or Branch");
+  companyBar_->installEventFilter(this);
+  for (int i = 0; i < companyBar_->panelCount(); ++i) companyBar_->panel(i)->installEventFilter(this);
+  layout->addWidget(companyBar_);
+  setCentralWidget(central);
+
+  statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
+  setStatusBar(statusBar1_);
+
+
   buildMenu();
   buildToolBar();
   smdi_SetMainButtons("NNNNNNNNNN");
 }
 
 QToolBar* frmMAIN000::toolBar() {
-  buildCommands();
+  buildWindow();
   return toolBar_;
 }
 
 QAction* frmMAIN000::command(const QString& name) {
-  buildCommands();
+  buildWindow();
   for (QAction* a : findChildren<QAction*>())
     if (a->objectName() == name) return a;
   return nullptr;
 }
 
-QMdiArea* frmMAIN000::mdiArea() const { return mdi_; }
-bool frmMAIN000::mainImageShown() const { return mdi_->imageShown(); }
+StatusBarWidget* frmMAIN000::companyBar() {
+  buildWindow();
+  return companyBar_;
+}
+
+StatusBarWidget* frmMAIN000::bottomBar() {
+  buildWindow();
+  return statusBar1_;
+}
+
+StatusBarWidget* frmMAIN000::headOfficeBar() {
+  buildWindow();
+  return headOfficeBar_;
+}
+
+QLabel* frmMAIN000::branchColourBar() {
+  buildWindow();
+  return branchColour_;
+}
+
+QMdiArea* frmMAIN000::mdiArea() {
+  buildWindow();
+  return mdi_;
+}
+
+bool frmMAIN000::mainImageShown() {
+  buildWindow();
+  return mdi_->imageShown();
+}
 
 void frmMAIN000::reconnect() {
+  buildWindow();
   Session& s = ctx_.session;
   try {
     ctx_.cData.CloseDB_Common();
@@ -286,7 +315,7 @@ void frmMAIN000::reconnect() {
 }
 
 void frmMAIN000::setVisible(bool visible) {
-  if (visible && started_) buildCommands();
+  if (visible && started_) buildWindow();
   if (!visible || started_) return QMainWindow::setVisible(visible);
   // From the event loop, so that whoever showed the window goes on first.
   if (startPending_) return;
@@ -351,7 +380,7 @@ bool frmMAIN000::runStartUp() {
   } catch (const std::exception& e) {
     // The window stays open without a session: the user reads the message and exits.
     ctx_.dialogs.errorBox(e.what());
-    statusBar1_->display("Error", "Not connected to the common database", 1);
+    bottomBar()->display("Error", "Not connected to the common database", 1);
     return false;
   }
   try {
@@ -400,6 +429,7 @@ bool frmMAIN000::runStartUp() {
 }
 
 void frmMAIN000::fillSession() {
+  buildWindow();
   const Session& s = ctx_.session;
   signedIn_ = true;
   writeCompanyBar();
@@ -415,6 +445,7 @@ void frmMAIN000::fillSession() {
 }
 
 void frmMAIN000::writeCompanyBar() {
+  buildWindow();
   const Session& s = ctx_.session;
   companyBar_->setPanelText(1, q(s.gCO));
   companyBar_->setPanelText(2, q(s.gCOName));
@@ -425,6 +456,7 @@ void frmMAIN000::writeCompanyBar() {
 // What depends on the session's branch: the period, the branch change hint, the head-office bar
 // and the branch colour bar.
 void frmMAIN000::writeBranchBars() {
+  buildWindow();
   const Session& s = ctx_.session;
   statusBar1_->setPanelText(3, q("Period : " + std::to_string(s.gAP)));
   statusBar1_->setPanelText(5, s.gBRCategory == "H" || s.gBRCategory == "T"
@@ -448,6 +480,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title)
 }
 
 bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title, bool newInstance) {
+  buildWindow();
   if (code != "TSH000" && code != "TSH200") return false;
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
@@ -501,7 +534,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
 void frmMAIN000::placeChild(QMdiSubWindow* w) { w->move(qMax(0, (mdi_->width() - w->width()) / 2), 10); }
 
 WorkingWindow* frmMAIN000::activeChild() const {
-  QMdiSubWindow* w = mdi_->currentSubWindow();
+  QMdiSubWindow* w = mdi_ ? mdi_->currentSubWindow() : nullptr;
   return w ? qobject_cast<WorkingWindow*>(w->widget()) : nullptr;
 }
 
@@ -539,6 +572,7 @@ void frmMAIN000::ButtonControl(const std::string& commandName) {
 }
 
 void frmMAIN000::smdi_Close_ALL_MDIForms() {
+  if (!mdi_) return;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
     w->close();
     closePause_(500);
@@ -552,6 +586,7 @@ void frmMAIN000::showOpenForms() {
 }
 
 bool frmMAIN000::bringFormToFront(const std::string& formNumber) {
+  if (!mdi_) return false;
   for (QMdiSubWindow* w : mdi_->subWindowList())
     if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->hint() == q(formNumber)) {
       placeChild(w);

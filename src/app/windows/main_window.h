@@ -85,12 +85,12 @@ class frmMAIN000 : public QMainWindow {
   void reconnect();
 
   bool signedIn() const { return signedIn_; }
-  StatusBarWidget* companyBar() const { return companyBar_; }
-  StatusBarWidget* bottomBar() const { return statusBar1_; }
-  StatusBarWidget* headOfficeBar() const { return headOfficeBar_; }
-  QLabel* branchColourBar() const { return branchColour_; }
-  bool mainImageShown() const;
-  QMdiArea* mdiArea() const;
+  StatusBarWidget* companyBar();
+  StatusBarWidget* bottomBar();
+  StatusBarWidget* headOfficeBar();
+  QLabel* branchColourBar();
+  bool mainImageShown();
+  QMdiArea* mdiArea();
   QToolBar* toolBar();
   // A toolbar or menu command by its control name ("btnMainPrint", "MNU991_Exit2").
   QAction* command(const QString& name);
@@ -111,7 +111,8 @@ class frmMAIN000 : public QMainWindow {
 
  private:
   bool runStartUp();
-  void buildCommands();
+  // The window's parts: bars, working area, menu and toolbar.
+  void buildWindow();
   // Shows the window if start-up has not closed it.
   void appear();
   void buildMenu();
@@ -133,12 +134,12 @@ class frmMAIN000 : public QMainWindow {
   bool startPending_ = false;
   bool signedIn_ = false;
   bool closing_ = false;
-  MainArea* mdi_;
+  MainArea* mdi_ = nullptr;
   QToolBar* toolBar_ = nullptr;
-  QLabel* branchColour_;
-  StatusBarWidget* headOfficeBar_;
-  StatusBarWidget* companyBar_;
-  StatusBarWidget* statusBar1_;
+  QLabel* branchColour_ = nullptr;
+  StatusBarWidget* headOfficeBar_ = nullptr;
+  StatusBarWidget* companyBar_ = nullptr;
+  StatusBarWidget* statusBar1_ = nullptr;
   QTimer timer1_;
 };
 
