@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -32,7 +33,8 @@ namespace {
 // The program's level of the till database schema.
 constexpr const char* kTillSchemaLevel = "14.47.41";
 
-// The product logo, drawn rather than shipped: a rounded mark with the suite's initial.
+// The product logo, drawn rather than shipped: a rounded mark with the suite's initial, a ring
+// with its tail drawn as lines (a font of its own would cost the window a font to load).
 QPixmap productLogo() {
   QPixmap logo(56, 56);
   logo.fill(Qt::transparent);
@@ -41,12 +43,35 @@ QPixmap productLogo() {
   p.setBrush(QColor(31, 78, 121));
   p.setPen(Qt::NoPen);
   p.drawRoundedRect(QRectF(2, 2, 52, 52), 12, 12);
-  p.setPen(QColor(255, 236, 168));
-  QFont f("Sans", 26, QFont::Bold);
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 56, 54), Qt::AlignCenter, "Q");
+  p.setPen(QPen(QColor(255, 236, 168), 5.5, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(27, 26.5), 13, 13.5);
+  p.drawLine(QPointF(31, 32), QPointF(40.5, 42));
   return logo;
 }
+
+// A label that reads and acts as a link, without the document of a rich-text label.
+class LinkLabel : public QLabel {
+ public:
+  LinkLabel(const QString& text, std::function<void()> activated) : QLabel(text), activated_(std::move(activated)) {
+    setCursor(Qt::PointingHandCursor);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette link = palette();
+    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
+    setPalette(link);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) activated_();
+  }
+
+ private:
+  std::function<void()> activated_;
+};
 
 // The panel behind the fields: white, a little see-through, with round corners.
 class Card : public QWidget {
@@ -87,9 +112,20 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   logo->setPixmap(productLogo());
   grid->addWidget(logo, 0, 0, 2, 1, Qt::AlignTop);
 
-  auto* heading = new QLabel("<b style='font-size:15pt'>QUORVEL</b><br>Time Sheets");
-  heading->setAccessibleName("QUORVEL Time Sheets");
-  grid->addWidget(heading, 0, 1, 2, 2, Qt::AlignLeft | Qt::AlignVCenter);
+  // Plain labels: a rich-text label costs the window a document of its own to lay out.
+  auto* product = new QLabel("QUORVEL");
+  QFont large = product->font();
+  large.setPointSize(15);
+  large.setBold(true);
+  product->setFont(large);
+  auto* module = new QLabel("Time Sheets");
+  auto* heading = new QVBoxLayout;
+  heading->setSpacing(0);
+  heading->addStretch();
+  heading->addWidget(product);
+  heading->addWidget(module);
+  heading->addStretch();
+  grid->addLayout(heading, 0, 1, 2, 2, Qt::AlignLeft | Qt::AlignVCenter);
 
   auto* card = new Card;
   card->setObjectName("card");
@@ -99,11 +135,9 @@ TfrmCMN999::TfrmCMN999(AppContext& ctx, SysLogIn& login, ForcedChange forcedChan
   form->setVerticalSpacing(8);
   form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  lblDatabase_ = new QLabel("<a href='#'>Select Company</a>");
+  lblDatabase_ = new LinkLabel("Select Company", [this] { selectDatabase(); });
   lblDatabase_->setAccessibleName("Select Company");
   lblDatabase_->setToolTip("Search the database entries [F1]");
-  lblDatabase_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(lblDatabase_, &QLabel::linkActivated, this, [this] { selectDatabase(); });
   cmbDatabase_ = new QComboBox;
   cmbDatabase_->setObjectName("cmbDatabase");
   cmbDatabase_->setAccessibleName("Select Company");

@@ -15,13 +15,17 @@ namespace {
   X(fp_device_get_features) X(fp_device_identify) X(fp_device_identify_finish) X(fp_device_verify)    \
   X(fp_device_verify_finish) X(fp_device_error_quark) X(fp_device_retry_quark) X(fp_image_get_data)   \
   X(fp_image_get_width) X(fp_image_get_height) X(fp_print_compatible) X(fp_print_deserialize)         \
-  X(fp_print_equal) X(fp_print_get_image)
+  X(fp_print_equal) X(fp_print_get_image) X(g_object_ref) X(g_object_ref_sink) X(g_object_unref)         \
+  X(g_signal_connect_data) X(g_signal_handler_disconnect) X(g_cancellable_new) X(g_cancellable_cancel) \
+  X(g_io_error_quark)
 
 struct FprintApi : LibraryApi {
   QRV_FPRINT_FUNCTIONS(QRV_LIBRARY_FUNCTION)
 };
 
 // libfprint (with the USB and NSS libraries it pulls in) is loaded when a reader is first wanted.
+// GLib's object and I/O libraries come with it, and their functions are taken from it too: linked,
+// they alone would cost every start-up several milliseconds. (GLib itself is loaded anyway.)
 const FprintApi& fp() {
   static const FprintApi api = loadLibraryApi<FprintApi>("libfprint-2.so.2", [](SharedLibrary& lib, FprintApi& a) {
     QRV_FPRINT_FUNCTIONS(QRV_LIBRARY_BIND)
@@ -80,16 +84,16 @@ FpPrint* deserialise(std::string_view bytes) {
     g_clear_error(&error);
     return nullptr;
   }
-  g_object_ref_sink(print);
+  (fp().g_object_ref_sink)(print);
   return print;
 }
 
 class LibfprintSample : public Sample {
  public:
   // `matched` is the gallery print the library matched (a reference is taken), or nullptr.
-  explicit LibfprintSample(FpPrint* matched) : matched_(matched ? asPrint(g_object_ref(matched)) : nullptr) {}
+  explicit LibfprintSample(FpPrint* matched) : matched_(matched ? asPrint((fp().g_object_ref)(matched)) : nullptr) {}
   ~LibfprintSample() override {
-    if (matched_) g_object_unref(matched_);
+    if (matched_) fp().g_object_unref(matched_);
   }
   LibfprintSample(const LibfprintSample&) = delete;
   LibfprintSample& operator=(const LibfprintSample&) = delete;
@@ -118,13 +122,13 @@ struct LibfprintReader::State {
   int lastQuality = 0;
   std::deque<Event> events;
 
-  State() : gallery(g_ptr_array_new_with_free_func(g_object_unref)) {}
+  State() : gallery(g_ptr_array_new_with_free_func(fp().g_object_unref)) {}
   ~State() {
-    if (device && removedHandler) g_signal_handler_disconnect(device, removedHandler);
-    if (cancellable) g_object_unref(cancellable);
+    if (device && removedHandler) fp().g_signal_handler_disconnect(device, removedHandler);
+    if (cancellable) fp().g_object_unref(cancellable);
     g_ptr_array_unref(gallery);
-    if (device) g_object_unref(device);
-    if (context) g_object_unref(context);
+    if (device) fp().g_object_unref(device);
+    if (context) fp().g_object_unref(context);
   }
 
   void push(Event::Kind kind, std::string message = {}) {
@@ -149,8 +153,8 @@ StatePtr release(gpointer data) {
 }
 
 void renewCancellable(LibfprintReader::State& s) {
-  if (s.cancellable) g_object_unref(s.cancellable);
-  s.cancellable = g_cancellable_new();
+  if (s.cancellable) fp().g_object_unref(s.cancellable);
+  s.cancellable = fp().g_cancellable_new();
 }
 
 void closeDevice(const StatePtr& s);
@@ -203,8 +207,8 @@ void reportScan(LibfprintReader::State& s, FpPrint* scan, FpPrint* matched) {
 
 // A capture that ended without a finger read: try again, or say what stopped the reader.
 void reportCaptureError(LibfprintReader::State& s, GError* error) {
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+  if (g_error_matches(error, fp().g_io_error_quark(), G_IO_ERROR_CANCELLED) ||
+      g_error_matches(error, fp().g_io_error_quark(), G_IO_ERROR_TIMED_OUT))
     return;  // cancelled on purpose, or no finger in the reader's own time: wait again
   if (error->domain == fp().fp_device_retry_quark()) {
     s.lastQuality = 0;
@@ -231,8 +235,8 @@ void onIdentified(GObject* source, GAsyncResult* result, gpointer data) {
     reportScan(*s, scan, matched);
   else
     reportCaptureError(*s, error);
-  if (matched) g_object_unref(matched);
-  if (scan) g_object_unref(scan);
+  if (matched) fp().g_object_unref(matched);
+  if (scan) fp().g_object_unref(scan);
   g_clear_error(&error);
   afterCapture(s);
 }
@@ -246,7 +250,7 @@ void onVerified(GObject* source, GAsyncResult* result, gpointer data) {
     reportScan(*s, scan, match && s->gallery->len == 1 ? asPrint(g_ptr_array_index(s->gallery, 0)) : nullptr);
   else
     reportCaptureError(*s, error);
-  if (scan) g_object_unref(scan);
+  if (scan) fp().g_object_unref(scan);
   g_clear_error(&error);
   afterCapture(s);
 }
@@ -289,7 +293,7 @@ void onOpened(GObject* source, GAsyncResult* result, gpointer data) {
   s->operationRunning = false;
   GError* error = nullptr;
   if (!fp().fp_device_open_finish(asDevice(source), result, &error)) {
-    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    if (!g_error_matches(error, fp().g_io_error_quark(), G_IO_ERROR_CANCELLED))
       s->push(Event::Kind::StartFailed, std::string("The fingerprint reader could not be opened: ") + error->message);
     g_clear_error(&error);
     return;
@@ -328,8 +332,8 @@ void LibfprintReader::start() {
     s.push(Event::Kind::StartFailed, "No fingerprint reader is connected");
     return;
   }
-  s.device = asDevice(g_object_ref(g_ptr_array_index(devices, 0)));
-  s.removedHandler = g_signal_connect(s.device, "removed", G_CALLBACK(onRemoved), &s);
+  s.device = asDevice((fp().g_object_ref)(g_ptr_array_index(devices, 0)));
+  s.removedHandler = fp().g_signal_connect_data(s.device, "removed", G_CALLBACK(onRemoved), &s, nullptr, GConnectFlags(0));
   renewCancellable(s);
   s.operationRunning = true;
   fp().fp_device_open(s.device, s.cancellable, onOpened, hold(state_));
@@ -339,7 +343,7 @@ void LibfprintReader::stop() {
   State& s = *state_;
   s.capturing = false;
   s.closeWanted = true;
-  if (s.operationRunning && s.cancellable) g_cancellable_cancel(s.cancellable);
+  if (s.operationRunning && s.cancellable) fp().g_cancellable_cancel(s.cancellable);
   closeDevice(state_);
 }
 
@@ -356,7 +360,7 @@ void LibfprintReader::beginCapture(const std::vector<std::string>& templates) {
     FpPrint* print = deserialise(t);
     if (!print) continue;
     if (s.device && !fp().fp_print_compatible(print, s.device)) {
-      g_object_unref(print);
+      fp().g_object_unref(print);
       continue;
     }
     g_ptr_array_add(s.gallery, print);
@@ -365,7 +369,7 @@ void LibfprintReader::beginCapture(const std::vector<std::string>& templates) {
   // A capture already running compares with the old templates: cancel it, and its end starts a
   // new one with these.
   if (s.operationRunning && s.open && s.cancellable)
-    g_cancellable_cancel(s.cancellable);
+    fp().g_cancellable_cancel(s.cancellable);
   else
     startCapture(state_);
 }
@@ -373,7 +377,7 @@ void LibfprintReader::beginCapture(const std::vector<std::string>& templates) {
 void LibfprintReader::cancelCapture() {
   State& s = *state_;
   s.capturing = false;
-  if (s.operationRunning && s.open && s.cancellable) g_cancellable_cancel(s.cancellable);
+  if (s.operationRunning && s.open && s.cancellable) fp().g_cancellable_cancel(s.cancellable);
 }
 
 std::vector<Event> LibfprintReader::poll() {
@@ -395,7 +399,7 @@ TemplateState LibfprintReader::examine(std::string_view stored) const {
   FpPrint* print = deserialise(stored);
   if (!print) return claimsLibfprintFormat(stored) ? TemplateState::Corrupt : TemplateState::OtherFormat;
   const bool compatible = !state_->device || fp().fp_print_compatible(print, state_->device);
-  g_object_unref(print);
+  fp().g_object_unref(print);
   return compatible ? TemplateState::Usable : TemplateState::OtherFormat;
 }
 
@@ -416,7 +420,7 @@ Verdict LibfprintReader::verify(const Sample& sample, std::string_view stored) c
   FpPrint* print = deserialise(stored);
   v.outcome = scanned->matched() && print && fp().fp_print_equal(scanned->matched(), print) ? Verdict::Outcome::Match
                                                                                         : Verdict::Outcome::NoMatch;
-  if (print) g_object_unref(print);
+  if (print) fp().g_object_unref(print);
   return v;
 }
 
