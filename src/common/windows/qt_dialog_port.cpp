@@ -11,49 +11,55 @@
 
 namespace qrv {
 
+QWidget* QtDialogPort::owner() const {
+  if (parent_ && !parent_->isVisible())
+    if (QWidget* front = QApplication::activeModalWidget()) return front;
+  return parent_;
+}
+
 void QtDialogPort::errorBox(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                  QString::fromStdString(text).replace('\r', '\n'), QMessageBox::Ok, parent_);
+                  QString::fromStdString(text).replace('\r', '\n'), QMessageBox::Ok, owner());
   box.exec();
   processEvents();
 }
 
 void QtDialogPort::errorWindow(const ErrorWindowContent& content) {
-  ErrorWindow window(content, parent_);
+  ErrorWindow window(content, owner());
   window.exec();
   processEvents();
 }
 
 void QtDialogPort::infoWindow(const std::string& text, int ms) {
-  MessageWindow(MessageWindow::Kind::Information, text, ms, parent_).exec();
+  MessageWindow(MessageWindow::Kind::Information, text, ms, owner()).exec();
   processEvents();
 }
 
 void QtDialogPort::messageWindow(const std::string& text, int ms) {
-  MessageWindow(MessageWindow::Kind::Message, text, ms, parent_).exec();
+  MessageWindow(MessageWindow::Kind::Message, text, ms, owner()).exec();
   processEvents();
 }
 
 void QtDialogPort::warningWindow(const std::string& text, int ms) {
-  MessageWindow(MessageWindow::Kind::Warning, text, ms, parent_).exec();
+  MessageWindow(MessageWindow::Kind::Warning, text, ms, owner()).exec();
   processEvents();
 }
 
 bool QtDialogPort::questionWindow(const std::string& title, const std::string& text) {
-  PromptWindow window(title, text, parent_);
+  PromptWindow window(title, text, owner());
   window.exec();
   processEvents();
   return window.answer();
 }
 
 void QtDialogPort::accessWindow(const AccessWindowContent& content) {
-  TfrmCMN008 window(content, parent_);
+  TfrmCMN008 window(content, owner());
   window.exec();
   processEvents();
 }
 
 VersionWindowExit QtDialogPort::versionWindow(const VersionWindowContent& content) {
-  VersionWindow window(content, parent_);
+  VersionWindow window(content, owner());
   window.exec();
   processEvents();
   return window.exitKind();
@@ -70,14 +76,14 @@ bool refuseOverride(QtDialogPort& port, const std::string& module, int accessNo)
 
 bool QtDialogPort::supervisorCheck(const std::string& module, int accessNo) {
   if (!single_) return refuseOverride(*this, module, accessNo);
-  const bool granted = single_(module, accessNo, parent_);
+  const bool granted = single_(module, accessNo, owner());
   processEvents();
   return granted;
 }
 
 bool QtDialogPort::doubleSupervisorCheck(const std::string& module, int accessNo) {
   if (!double_) return refuseOverride(*this, module, accessNo);
-  const bool granted = double_(module, accessNo, parent_);
+  const bool granted = double_(module, accessNo, owner());
   processEvents();
   return granted;
 }

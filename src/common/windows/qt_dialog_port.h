@@ -11,7 +11,8 @@ namespace qrv {
 
 class QtDialogPort : public DialogPort {
  public:
-  // Windows are owned by `parent` while they show (null: top-level).
+  // Windows are owned by `parent` while they show (null: top-level); while `parent` is not shown
+  // yet (the main window during the sign-in), by the modal window in front, over which they centre.
   explicit QtDialogPort(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -38,6 +39,8 @@ class QtDialogPort : public DialogPort {
   void processEvents() override;
 
  private:
+  QWidget* owner() const;
+
   QWidget* parent_;
   SupervisorWindow single_, double_;
 };

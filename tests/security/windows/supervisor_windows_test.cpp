@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -370,6 +371,30 @@ TEST(QtDialogPortOverrides, HandsTheRuleAndParentToTheWindowsItWasGiven) {
   EXPECT_TRUE(port.supervisorCheck("DEB", 44));
   EXPECT_FALSE(port.doubleSupervisorCheck("TSH", 7));
   EXPECT_EQ(asked, (std::vector<std::string>{"single DEB 44 owner", "double TSH 7 owner"}));
+}
+
+// Before the main window is first shown (the sign-in), the window in front owns the port's
+// windows, so that they come up over it.
+TEST(QtDialogPortOverrides, AnOwnerNotShownYetGivesWayToTheWindowInFront) {
+  QtDialogPort port;
+  QWidget owner;
+  port.setParent(&owner);
+  QWidget* given = nullptr;
+  auto window = [&](const std::string&, int, QWidget* parent) {
+    given = parent;
+    return true;
+  };
+  port.setSupervisorWindows(window, window);
+  port.supervisorCheck("DEB", 44);
+  EXPECT_EQ(given, &owner) << "nothing in front";
+  QDialog front;
+  front.setModal(true);
+  front.show();
+  port.supervisorCheck("DEB", 44);
+  EXPECT_EQ(given, &front);
+  owner.show();
+  port.doubleSupervisorCheck("TSH", 7);
+  EXPECT_EQ(given, &owner);
 }
 
 TEST(QtDialogPortOverrides, WithoutWindowsTheOverrideIsRefusedWithANotice) {
