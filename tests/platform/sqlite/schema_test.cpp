@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/sql/sqlite/sqlite_catalogue.h"
 #include "sqlite_fixture.h"
 
 namespace qrv::test {
@@ -144,6 +145,37 @@ TEST_F(SchemaTest, TableProbeFindsTablesWithoutRegardToCase) {
   EXPECT_EQ(rs->text("TABLE_SCHEMA"), "dbo");
   EXPECT_EQ(rs->text("TABLE_TYPE"), "BASE TABLE");
   EXPECT_EQ(rs->text("TABLE_NAME"), "DEBContacts");
+}
+
+// A connection makes its catalogue views when a statement first names one. Views made inside a
+// transaction that is rolled back go with it; the next statement that names one, the same query
+// again included, has them again.
+TEST_F(SchemaTest, CatalogueViewsComeBackAfterTheTransactionTheyWereMadeInRollsBack) {
+  const std::string probe = tableProbe("DEBContacts");
+  for (const char* end : {"ROLLBACK TRAN", "COMMIT TRAN"}) {
+    SCOPED_TRACE(end);
+    auto fresh = open();
+    fresh->execute("BEGIN TRAN");
+    ASSERT_EQ(rowsOf(*fresh->query(probe)).size(), 1u);
+    fresh->execute(end);
+    EXPECT_EQ(rowsOf(*fresh->query(probe)).size(), 1u);
+    EXPECT_EQ(rowsOf(*fresh->query("SELECT name FROM sysobjects WHERE name = 'DEBContacts'")).size(), 1u);
+  }
+}
+
+TEST(CatalogueViewNames, AStatementNamesAViewInAnyCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"SELECT * FROM qrv_is_tables WHERE TABLE_NAME = 'X'", true},
+      {"SELECT name FROM \"SysObjects\"", true},
+      {"SELECT * FROM QRV_SYS_INDEX_COLUMNS", true},
+      {"SELECT text FROM syscomments", true},
+      {"SELECT * FROM sysconstraints", true},
+      {"SELECT * FROM SysUser WHERE [UserCode] = 'SYS'", false},
+      {"SELECT qrv_upper(name) FROM qrv_objects", false},
+      {"SELECT * FROM sysindex", false},
+      {"", false},
+  };
+  for (const auto& [sql, names] : cases) EXPECT_EQ(sql::sqlite::namesCatalogueView(sql), names) << sql;
 }
 
 TEST_F(SchemaTest, ColumnProbeReportsDeclaredTypesAndLengths) {

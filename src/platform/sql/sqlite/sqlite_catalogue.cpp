@@ -93,7 +93,7 @@ void upgradeTables(sqlite3* db) {
 
 }  // namespace
 
-void openCatalogue(sqlite3* db, const std::string& catalogName) {
+void openCatalogue(sqlite3* db) {
   bool present;
   {
     Statement q(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'qrv_index_columns'");
@@ -116,13 +116,46 @@ void openCatalogue(sqlite3* db, const std::string& catalogName) {
                      e.what());
     }
   }
-  createTypeTable(db);
+}
+
+bool namesCatalogueView(std::string_view sql) {
+  // The views' own names (INFORMATION_SCHEMA and sys.* become qrv_is_* and qrv_sys_*) in any case.
+  static constexpr std::string_view kNames[] = {"qrv_is_",    "qrv_sys_",   "sysindexes",    "sysobjects",
+                                                "syscolumns", "sysconstraints", "syscomments"};
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < sql.size(); ++i) {
+    const char c = lower(sql[i]);
+    if (c != 's' && c != 'q') continue;
+    for (std::string_view name : kNames) {
+      if (name[0] != c || sql.size() - i < name.size()) continue;
+      size_t k = 1;
+      while (k < name.size() && lower(sql[i + k]) == name[k]) ++k;
+      if (k == name.size()) return true;
+    }
+  }
+  return false;
+}
+
+void ensureCatalogueViews(sqlite3* db, const std::string& catalogName) {
+  {
+    // Made last: when it is there, all of them are.
+    Statement q(db, "SELECT 1 FROM temp.sqlite_schema WHERE type = 'view' AND name = 'syscomments'");
+    if (q.step()) return;
+  }
   std::string views(embeddedSql("catalogue_views.sql"));
   if (views.empty()) throw SqlError("The catalogue views are missing from the program.");
   const std::string marker = "%CATALOG%";
   for (size_t p = views.find(marker); p != std::string::npos; p = views.find(marker, p))
     views.replace(p, marker.size(), tsql::quoteLiteral(catalogName));
-  exec(db, views);
+  exec(db, "SAVEPOINT qrv_catalogue_views");
+  try {
+    createTypeTable(db);
+    exec(db, views);
+    exec(db, "RELEASE qrv_catalogue_views");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK TO qrv_catalogue_views; RELEASE qrv_catalogue_views", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 }  // namespace qrv::sql::sqlite

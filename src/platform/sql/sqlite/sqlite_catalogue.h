@@ -17,9 +17,17 @@ constexpr int kFileFormat = 1;
 // The text of one of the embedded .sql files; empty when there is none of that name.
 std::string_view embeddedSql(std::string_view fileName);
 
-// Makes the side tables of a new file, brings a file of an older format to the current one (every
-// table rebuilt with the current column declarations), and creates this connection's catalogue
-// views. `catalogName` is what TABLE_CATALOG reports. Throws SqlError.
-void openCatalogue(sqlite3* db, const std::string& catalogName);
+// Makes the side tables of a new file and brings a file of an older format to the current one
+// (every table rebuilt with the current column declarations). Throws SqlError.
+void openCatalogue(sqlite3* db);
+
+// The catalogue views are made for a connection when a statement first names one: making them
+// costs each connection's opening more than a millisecond, and few connections ever use them.
+// True when `sql` names one of them (or something that merely starts like one).
+bool namesCatalogueView(std::string_view sql);
+// Makes this connection's catalogue views unless it has them (a rolled-back transaction takes views
+// made inside it away again); all or none. `catalogName` is what TABLE_CATALOG reports. Throws
+// SqlError.
+void ensureCatalogueViews(sqlite3* db, const std::string& catalogName);
 
 }  // namespace qrv::sql::sqlite

@@ -44,6 +44,7 @@ class OpenQuery {
 // set read after close() still finds its statement valid.
 struct Core {
   sqlite3* db = nullptr;
+  std::string catalogName;  // what the catalogue views report as TABLE_CATALOG
   sqlite::FunctionContext functions;
   Authorizer authorizer;
   ~Core() {
@@ -51,6 +52,13 @@ struct Core {
   }
   // The failure of the last call, in SQL Server's words.
   SqlError failure() const { return SqlError(authorizer.failure(db)); }
+
+  // Makes the catalogue views before a statement that names one is prepared.
+  void needCatalogueViews(std::string_view sql) {
+    if (!sqlite::namesCatalogueView(sql)) return;
+    Authorizer::Trusted trusted(authorizer);
+    sqlite::ensureCatalogueViews(db, catalogName);
+  }
 
   // The result sets of this database whose statements are still open.
   std::vector<OpenQuery*> openQueries;
@@ -126,6 +134,8 @@ class Prepared {
  public:
   // `text` is the step's text as it runs (its own, or resolved for this run only).
   Prepared(Core& core, SqlStep& step, bool keep, const std::string& text) : step_(&step) {
+    // Also before a kept statement runs again: a rollback may have taken the views away.
+    core.needCatalogueViews(text);
     if (keep && step.prepared && !step.preparedInUse && step.preparedSchema == step.resolvedSchema) {
       stmt_ = step.prepared;
       step.preparedInUse = true;
@@ -622,7 +632,8 @@ std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target,
     // A page cache of up to 64 MiB (SQLite's default is 2 MiB): a search that reads a large table
     // whole, such as the debtor list, then reads it from memory instead of from the file again.
     sqlite::exec(core->db, "PRAGMA cache_size=-65536");
-    sqlite::openCatalogue(core->db, fs::path(path).stem().string());
+    sqlite::openCatalogue(core->db);
+    core->catalogName = fs::path(path).stem().string();
   } catch (const SqlError& e) {
     throw SqlError("Cannot open the database file \"" + path + "\": " + e.what());
   }
