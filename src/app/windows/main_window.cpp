@@ -230,8 +230,8 @@ void frmMAIN000::buildWindow() {
   layout->addWidget(branchColour_);
 
   headOfficeBar_ = new StatusBarWidget(ctx_, "HeadOfficeBar", {"H e a d    O f f i c e"}, 0);
-  headOfficeBar_->panel(0)->setAlignment(Qt::AlignCenter);
   QLabel* headOffice = headOfficeBar_->panel(0);
+  headOffice->setAlignment(Qt::AlignCenter);
   QFont bold = headOffice->font();
   bold.setBold(true);
   headOffice->setFont(bold);
@@ -250,7 +250,6 @@ void frmMAIN000::buildWindow() {
 
   statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
   setStatusBar(statusBar1_);
-
 
   buildMenu();
   buildToolBar();
@@ -445,7 +444,6 @@ void frmMAIN000::fillSession() {
 }
 
 void frmMAIN000::writeCompanyBar() {
-  buildWindow();
   const Session& s = ctx_.session;
   companyBar_->setPanelText(1, q(s.gCO));
   companyBar_->setPanelText(2, q(s.gCOName));
@@ -456,7 +454,6 @@ void frmMAIN000::writeCompanyBar() {
 // What depends on the session's branch: the period, the branch change hint, the head-office bar
 // and the branch colour bar.
 void frmMAIN000::writeBranchBars() {
-  buildWindow();
   const Session& s = ctx_.session;
   statusBar1_->setPanelText(3, q("Period : " + std::to_string(s.gAP)));
   statusBar1_->setPanelText(5, s.gBRCategory == "H" || s.gBRCategory == "T"

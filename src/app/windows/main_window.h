@@ -57,6 +57,8 @@ class frmMAIN000 : public QMainWindow {
   // when start-up is over (at once if a connection keeps it waiting), so that the sign-in window
   // is the first the user sees and the main window comes up with its status bars filled.
   bool FormShow();
+  // The first showing runs the start-up before the window appears.
+  void setVisible(bool visible) override;
   // Fills the status bars and pictures for the signed-in session.
   void fillSession();
 
@@ -99,10 +101,6 @@ class frmMAIN000 : public QMainWindow {
  signals:
   // Emitted when start-up ends, signed in or not.
   void startUpFinished(bool signedIn);
-
- public:
-  // The first showing runs the start-up before the window appears.
-  void setVisible(bool visible) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/signin.h"
 #include "app/startup.h"
+#include "app/windows/database_select_window.h"
 #include "app/windows/signin_window.h"
 #include "app/windows/upper_case_edit.h"
 #include "common/windows/status_bar_widget.h"
@@ -87,6 +89,32 @@ TEST(SignInWindow, TheFocusedFieldTakesTheHighlight) {
     EXPECT_EQ(shown(other), normal) << other->accessibleName().toStdString();
   }
   EXPECT_EQ(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password), '#');
+}
+
+// F1 and a click on "Select Company" both open the database selection over the sign-in window.
+TEST(SignInWindow, F1AndTheSelectCompanyLinkOpenTheDatabaseSelection) {
+  SignInWindow w;
+  w.show();
+  QLabel* link = nullptr;
+  for (QLabel* label : w.window.findChildren<QLabel*>())
+    if (label->text() == "Select Company") link = label;
+  ASSERT_TRUE(link);
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "F1" : "click");
+    bool opened = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (auto* select = qobject_cast<TfrmCMN999E*>(QApplication::activeModalWidget())) {
+        opened = true;
+        probe.stop();
+        select->reject();
+      }
+    });
+    probe.start(5);
+    if (byKey) QTest::keyClick(&w.window, Qt::Key_F1);
+    else QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+  }
 }
 
 TEST(SignInWindow, RefusesInTheOrderOfItsChecks) {
