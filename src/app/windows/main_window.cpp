@@ -256,11 +256,6 @@ void frmMAIN000::buildWindow() {
   smdi_SetMainButtons("NNNNNNNNNN");
 }
 
-QToolBar* frmMAIN000::toolBar() {
-  buildWindow();
-  return toolBar_;
-}
-
 QAction* frmMAIN000::command(const QString& name) {
   buildWindow();
   for (QAction* a : findChildren<QAction*>())
@@ -268,35 +263,8 @@ QAction* frmMAIN000::command(const QString& name) {
   return nullptr;
 }
 
-StatusBarWidget* frmMAIN000::companyBar() {
-  buildWindow();
-  return companyBar_;
-}
-
-StatusBarWidget* frmMAIN000::bottomBar() {
-  buildWindow();
-  return statusBar1_;
-}
-
-StatusBarWidget* frmMAIN000::headOfficeBar() {
-  buildWindow();
-  return headOfficeBar_;
-}
-
-QLabel* frmMAIN000::branchColourBar() {
-  buildWindow();
-  return branchColour_;
-}
-
-QMdiArea* frmMAIN000::mdiArea() {
-  buildWindow();
-  return mdi_;
-}
-
-bool frmMAIN000::mainImageShown() {
-  buildWindow();
-  return mdi_->imageShown();
-}
+QMdiArea* frmMAIN000::mdiArea() { return part(mdi_); }
+bool frmMAIN000::mainImageShown() { return part(mdi_)->imageShown(); }
 
 void frmMAIN000::reconnect() {
   buildWindow();

@@ -87,13 +87,13 @@ class frmMAIN000 : public QMainWindow {
   void reconnect();
 
   bool signedIn() const { return signedIn_; }
-  StatusBarWidget* companyBar();
-  StatusBarWidget* bottomBar();
-  StatusBarWidget* headOfficeBar();
-  QLabel* branchColourBar();
+  StatusBarWidget* companyBar() { return part(companyBar_); }
+  StatusBarWidget* bottomBar() { return part(statusBar1_); }
+  StatusBarWidget* headOfficeBar() { return part(headOfficeBar_); }
+  QLabel* branchColourBar() { return part(branchColour_); }
   bool mainImageShown();
   QMdiArea* mdiArea();
-  QToolBar* toolBar();
+  QToolBar* toolBar() { return part(toolBar_); }
   // A toolbar or menu command by its control name ("btnMainPrint", "MNU991_Exit2").
   QAction* command(const QString& name);
   SysLogIn& login() { return login_; }
@@ -111,6 +111,12 @@ class frmMAIN000 : public QMainWindow {
   bool runStartUp();
   // The window's parts: bars, working area, menu and toolbar.
   void buildWindow();
+  // A part of the window, built first if need be.
+  template <typename T>
+  T* part(T* const& member) {
+    buildWindow();
+    return member;
+  }
   // Shows the window if start-up has not closed it.
   void appear();
   void buildMenu();

@@ -53,9 +53,8 @@ struct Core {
   // The failure of the last call, in SQL Server's words.
   SqlError failure() const { return SqlError(authorizer.failure(db)); }
 
-  // Makes the catalogue views before a statement that names one is prepared.
-  void needCatalogueViews(std::string_view sql) {
-    if (!sqlite::namesCatalogueView(sql)) return;
+  // Makes the catalogue views, before a statement that names one runs, unless they are there.
+  void needCatalogueViews() {
     Authorizer::Trusted trusted(authorizer);
     sqlite::ensureCatalogueViews(db, catalogName);
   }
@@ -135,7 +134,8 @@ class Prepared {
   // `text` is the step's text as it runs (its own, or resolved for this run only).
   Prepared(Core& core, SqlStep& step, bool keep, const std::string& text) : step_(&step) {
     // Also before a kept statement runs again: a rollback may have taken the views away.
-    core.needCatalogueViews(text);
+    if (!step.namesCatalogue) step.namesCatalogue = sqlite::namesCatalogueView(step.sql);
+    if (*step.namesCatalogue) core.needCatalogueViews();
     if (keep && step.prepared && !step.preparedInUse && step.preparedSchema == step.resolvedSchema) {
       stmt_ = step.prepared;
       step.preparedInUse = true;

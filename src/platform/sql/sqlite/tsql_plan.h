@@ -163,6 +163,8 @@ struct SqlStep {
   sqlite3_stmt* prepared = nullptr;
   std::uint64_t preparedSchema = 0;  // the resolvedSchema `prepared` was made for
   bool preparedInUse = false;
+  // Whether `sql` names one of the catalogue views, found on its first run.
+  std::optional<bool> namesCatalogue;
 };
 
 struct IfStep {
