@@ -10,8 +10,6 @@
 #include "common/messages.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
-#include "messaging/sms_request.h"
-#include "messaging/sms_transport.h"
 #include "platform/text.h"
 #include "security/access.h"
 #include "security/parameters.h"
@@ -185,11 +183,11 @@ bool SysLogIn::sli_VerifyUser() {
   // The stored password as stored; the typed one without its outer blanks.
   if (user->text("UserPswd") != trimText(sli_UserPswd)) {
     s.gErrorMsg = "Password INVALID";
-    ctx_.dialogs.errorBox("Password is INVALID");
+    ctx_.dialogs.errorBoxTitled("Log-in Process", "Password is INVALID");
     return false;
   }
   if (user->text("Status") != "A") {
-    ctx_.dialogs.errorBox("The User as marked as INACTIVE");
+    ctx_.dialogs.errorBoxTitled("Log-in Process", "The User as marked as INACTIVE");
     return false;
   }
 
@@ -538,59 +536,6 @@ void SysLogIn::sli_Load_Quorvel_Progs() {
   }
 }
 
-bool SysLogIn::sli_Process_Employee_Birthday_SMS() {
-  Session& s = ctx_.session;
-  const std::string today = sfg_Date(ctx_, 0);
-  struct Employee {
-    std::string emplNo, name, birthDate, idNo, cellPhone;
-  };
-  std::vector<Employee> due;
-  try {
-    auto rs = ctx_.gData.query(
-        std::string("SELECT T0.[EmplNo], T0.[EmplName], T0.[BirthDate], T0.[IDNo], T0.[Telephone], T0.[CellPhone], ") +
-        " COUNT(T1.EmplNo) AS [SMSSent]" + " FROM EMPMaster T0 WITH (NOLOCK)" + " LEFT OUTER JOIN EMPTxans T1" +
-        " ON T1.[CO] = T0.[CO]" + " AND T1.[Branch] = T0.[Branch]" + " AND T1.[EmplNo] = T0.[EmplNo]" +
-        " AND T1.[TranDate] = " + QuotedStr(today) + " AND T1.[TxTp] = " + QuotedStr("POSEMP") +
-        " WHERE T0.[CO] = " + QuotedStr(s.gCO) + " AND T0.[Branch] = " + QuotedStr(s.gBranch) +
-        " AND SUBSTRING(T0.[BirthDate], 6, 5) = SUBSTRING(" + QuotedStr(today) + ", 6, 5)" +
-        " GROUP BY T0.[EmplNo], T0.[EmplName], T0.[BirthDate], T0.[IDNo], T0.[Telephone], T0.[CellPhone]" +
-        " ORDER BY [EmplName]");
-    bool any = false;
-    while (rs->next()) {
-      any = true;
-      if (rs->integer("SMSSent") == 0)
-        due.push_back({rs->text("EmplNo"), rs->text("EmplName"), rs->text("BirthDate"), rs->text("IDNo"),
-                       rs->text("CellPhone")});
-    }
-    if (!any) return false;
-  } catch (const sql::SqlError& e) {
-    sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on Table: [EMPMaster] :-\r") + e.what(),
-                 ctx_.gData.unitName(), "sli_Process_Birthday_SMSs");
-    throw;
-  }
-
-  if (onStep && !due.empty()) onStep("Sending birthday messages ...");
-  for (const Employee& e : due) {
-    SmsRequest request;
-    request.comms.transport = smsTransportOptions(ctx_.systemRoot);
-    syssms_Init(s, request);
-    request.syssms_TxTp = "POSEMP";
-    request.syssms_Account = e.emplNo;
-    request.syssms_AccName = e.name;
-    request.syssms_TranDate = e.birthDate;
-    if (!syssms_SendSMS(ctx_, request)) continue;
-    std::string values;
-    for (const std::string& v : {s.gCO, s.gBranch, e.emplNo, today, std::string("POSEMP"), e.cellPhone, e.idNo,
-                                 std::string()})
-      values += QuotedStr(v) + ",";
-    sfg_AddSQL(s,
-               std::string("INSERT INTO EMPTxans ( ") +
-                   "[CO], [Branch], [EmplNo], [TranDate], [TxTp], [Details], [Reference], [DrCr], [Amount]" +
-                   " ) VALUES ( " + values + QuotedStr("0") + ")",
-               "NEW");
-    if (!ctx_.gData.qrv_ExecSQL(1)) return false;
-  }
-  return true;
-}
+bool SysLogIn::sli_Process_Employee_Birthday_SMS() { return greetings_.start(postToUserThread); }
 
 }  // namespace qrv

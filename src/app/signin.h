@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/birthday_greetings.h"
 #include "data/modules.h"
 #include "session/context.h"
 
@@ -39,11 +40,16 @@ class SysLogIn {
   void sli_Load_Quorvel_Progs();
   void sli_LoadDefaultBank();
   bool sli_LoadCCYDetails();
+  // Sends today's birthday greetings of the branch, off the user's thread when postToUserThread is
+  // set (see BirthdayGreetings). False when nobody is due.
   bool sli_Process_Employee_Birthday_SMS();
+  BirthdayGreetings& birthdayGreetings() { return greetings_; }
 
   // Told what the sign-in waits for next (a connection, messages going out), so that a window can
   // say so while it waits.
   std::function<void(const std::string& what)> onStep;
+  // Lets work finished on another thread continue on the user's thread (the windowing layer sets it).
+  BirthdayGreetings::PostToUserThread postToUserThread;
 
   // Module values, kept between calls.
   std::string sli_UserCode, sli_UserPswd;
@@ -55,6 +61,7 @@ class SysLogIn {
  private:
   bool fail();
   AppContext& ctx_;
+  BirthdayGreetings greetings_{ctx_};
 };
 
 }  // namespace qrv

@@ -108,6 +108,7 @@ bool TSysMyMobileAPI::SetupRequest(const std::string& method, const std::string&
                      {"Connection", "keep-alive"}};
   request.userAgent = kUserAgent;
   request.timeoutMs = zReponseTimeOut;
+  request.whileWaiting = zWhileWaiting;
   return true;
 }
 

@@ -50,6 +50,8 @@ class TSysMyMobileAPI {
   void SetCAFile(const std::string& path) { zCAFile = path; }
   // Run after every log line so that a window stays responsive during a request.
   void SetProcessEvents(std::function<void()> fn) { zProcessEvents = std::move(fn); }
+  // Asked while a request waits on the network; false ends the request (see http::Request).
+  void SetWhileWaiting(std::function<bool()> fn) { zWhileWaiting = std::move(fn); }
 
   bool Authenticate();
   bool CheckAPIKeyValid();
@@ -117,6 +119,7 @@ class TSysMyMobileAPI {
 
   std::string zCAFile;
   std::function<void()> zProcessEvents;
+  std::function<bool()> zWhileWaiting;
   std::unique_ptr<Clock> zOwnClock;
   const Clock* zClock;
 };

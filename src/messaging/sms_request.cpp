@@ -91,13 +91,16 @@ bool readNumbers(AppContext& ctx, const std::string& statement, const std::funct
   }
 }
 
-// One message to one number through the route the parameters choose. The outcome stays in the
-// send fields and is not passed on.
+// One message to one number through the route the parameters choose (or into the request's
+// outbox). The outcome stays in the send fields and is not passed on.
 void sendOne(AppContext& ctx, SmsRequest& r, const std::string& cellNo) {
   sysc_InitCommsFelds(r.comms);
   r.comms.sysc_CellNo = cellNo;
   r.comms.sysc_BodyHeader = r.syssms_Message;
-  sysc_SendByConfiguredRoute(ctx, r.comms);
+  if (r.outbox)
+    r.outbox->push_back(r.comms);
+  else
+    sysc_SendByConfiguredRoute(ctx, r.comms);
 }
 
 bool wantsPin(const SmsRequest& r) { return trimText(r.syssms_MsgType) == "O"; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "session/context.h"
 #include "messaging/sms_transport.h"
@@ -30,6 +31,9 @@ struct SmsRequest {
   // The send fields of the last message (its sysc_ReturnMsg tells why it failed) and the transport
   // options every message uses.
   SmsComms comms;
+  // When set (after syssms_Init), each message is put here, its number and text in the send fields,
+  // instead of being sent: the caller sends them later, off the user's thread (sysc_Deliver).
+  std::vector<SmsComms>* outbox = nullptr;
 };
 
 // Empties the text fields (syssms_User becomes gUserCode; syssms_Message is kept) and zeroes the

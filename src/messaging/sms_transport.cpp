@@ -48,26 +48,43 @@ void sysc_InitCommsFelds(SmsComms& c) {
   c.transport = keep;
 }
 
-bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
-  if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
-    c.sysc_ReturnMsg = kInvalidNumber;
-    return false;
+SmsRoute smsRoute(const AppContext& ctx, SmsRouteChoice choice) {
+  SmsRoute route;
+  route.service = choice == SmsRouteChoice::configured ? trimText(sysParam(ctx, 238)) == "C"
+                                                       : choice == SmsRouteChoice::service;
+  if (route.service) {
+    route.serviceURL = trimText(sysParam(ctx, 239));
+    route.serviceUser = sysParam(ctx, 240);
+    route.servicePassword = sysParam(ctx, 241);
+  } else {
+    route.senderName = sysParam(ctx, 99);
+    route.gatewayURL = sysParam(ctx, 104);
+    route.gatewayUser = sysParam(ctx, 105);
+    route.gatewayPassword = sysParam(ctx, 106);
   }
-  if (trimText(c.sysc_Name).empty()) {
-    const std::string sender = sysParam(ctx, 99);
-    if (!trimText(sender).empty()) c.sysc_Name = sender;
-  }
+  return route;
+}
+
+namespace {
+
+void runEvents(const SmsWaiting& waiting) {
+  if (waiting.events) waiting.events();
+}
+
+bool sendThroughGateway(const SmsRoute& route, SmsComms& c, const SmsWaiting& waiting) {
+  if (trimText(c.sysc_Name).empty() && !trimText(route.senderName).empty()) c.sysc_Name = route.senderName;
   http::Request request;
   request.method = "POST";
-  request.url = sysParam(ctx, 104) + gatewayQuery(sysParam(ctx, 105), sysParam(ctx, 106), c.sysc_CellNo,
-                                                  c.sysc_BodyHeader, c.sysc_Name);
+  request.url = route.gatewayURL +
+                gatewayQuery(route.gatewayUser, route.gatewayPassword, c.sysc_CellNo, c.sysc_BodyHeader, c.sysc_Name);
   request.timeoutMs = c.transport.timeoutMs;
   request.caFile = c.transport.caFile;
+  request.whileWaiting = waiting.whileWaiting;
 
-  ctx.dialogs.processEvents();
+  runEvents(waiting);
   http::Client client;
   http::Result result = client.perform(request);
-  ctx.dialogs.processEvents();
+  runEvents(waiting);
 
   if (!result.ok) {
     c.sysc_ReturnMsg = "Error Sending Text Message\r" + result.error;
@@ -88,25 +105,10 @@ bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
   return false;
 }
 
-void configureServiceClient(AppContext& ctx, const SmsTransportOptions& options, TSysMyMobileAPI& api) {
-  const std::string baseURL = trimText(sysParam(ctx, 239));
-  if (!baseURL.empty()) api.SetBaseURL(baseURL);
-  api.SetUsername(sysParam(ctx, 240));
-  api.SetPassword(sysParam(ctx, 241));
-  api.SetReponseTimeOut(options.timeoutMs);
-  api.SetCAFile(options.caFile);
-  api.SetLogMessages(options.serviceLog);
-  api.SetProcessEvents([&ctx] { ctx.dialogs.processEvents(); });
-}
-
-bool sysc_SendMySMS(AppContext& ctx, SmsComms& c) {
-  if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
-    c.sysc_ReturnMsg = kInvalidNumber;
-    return false;
-  }
-  const std::string messageId = "single-id-" + sfg_GenerateDTReference(ctx.clock);
-  TSysMyMobileAPI api(&ctx.clock);
-  configureServiceClient(ctx, c.transport, api);
+bool sendThroughService(const SmsRoute& route, const Clock& clock, SmsComms& c, const SmsWaiting& waiting) {
+  const std::string messageId = "single-id-" + sfg_GenerateDTReference(clock);
+  TSysMyMobileAPI api(&clock);
+  configureServiceClient(route, c.transport, waiting, api);
   if (!api.Authenticate()) {
     c.sysc_ReturnMsg = "Authentication Failed:\r\n" + api.LastErrorMessage();
     return false;
@@ -118,8 +120,46 @@ bool sysc_SendMySMS(AppContext& ctx, SmsComms& c) {
   return true;
 }
 
+SmsWaiting userThreadWaiting(AppContext& ctx) {
+  return {[&ctx] { ctx.dialogs.processEvents(); }, {}};
+}
+
+}  // namespace
+
+bool sysc_Deliver(const SmsRoute& route, const Clock& clock, SmsComms& c, const SmsWaiting& waiting) {
+  if (!sysc_ValidatePhoneNumber(c.sysc_CellNo)) {
+    c.sysc_ReturnMsg = kInvalidNumber;
+    return false;
+  }
+  return route.service ? sendThroughService(route, clock, c, waiting) : sendThroughGateway(route, c, waiting);
+}
+
+bool sysc_SendSMS(AppContext& ctx, SmsComms& c) {
+  return sysc_Deliver(smsRoute(ctx, SmsRouteChoice::gateway), ctx.clock, c, userThreadWaiting(ctx));
+}
+
+void configureServiceClient(const SmsRoute& route, const SmsTransportOptions& options, const SmsWaiting& waiting,
+                            TSysMyMobileAPI& api) {
+  if (!route.serviceURL.empty()) api.SetBaseURL(route.serviceURL);
+  api.SetUsername(route.serviceUser);
+  api.SetPassword(route.servicePassword);
+  api.SetReponseTimeOut(options.timeoutMs);
+  api.SetCAFile(options.caFile);
+  api.SetLogMessages(options.serviceLog);
+  api.SetProcessEvents(waiting.events);
+  api.SetWhileWaiting(waiting.whileWaiting);
+}
+
+void configureServiceClient(AppContext& ctx, const SmsTransportOptions& options, TSysMyMobileAPI& api) {
+  configureServiceClient(smsRoute(ctx, SmsRouteChoice::service), options, userThreadWaiting(ctx), api);
+}
+
+bool sysc_SendMySMS(AppContext& ctx, SmsComms& c) {
+  return sysc_Deliver(smsRoute(ctx, SmsRouteChoice::service), ctx.clock, c, userThreadWaiting(ctx));
+}
+
 bool sysc_SendByConfiguredRoute(AppContext& ctx, SmsComms& c) {
-  return trimText(sysParam(ctx, 238)) == "C" ? sysc_SendMySMS(ctx, c) : sysc_SendSMS(ctx, c);
+  return sysc_Deliver(smsRoute(ctx), ctx.clock, c, userThreadWaiting(ctx));
 }
 
 }  // namespace qrv

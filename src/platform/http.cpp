@@ -125,10 +125,14 @@ Result Client::perform(const Request& request) {
   api.curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   // Lets the windows paint while the transfer waits on the network.
   api.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  api.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-    runWaitHook();
-    return 0;
-  });
+  api.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<Request*>(&request));
+  api.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION,
+                       +[](void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                         const Request& r = *static_cast<const Request*>(data);
+                         if (r.whileWaiting) return r.whileWaiting() ? 0 : 1;
+                         runWaitHook();
+                         return 0;
+                       });
   api.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ struct Request {
   std::string caFile;
   // A reply body longer than this ends the transfer with an error.
   std::size_t maxResponseBytes = 1 << 20;
+  // Called now and then while the transfer waits; false ends it at once (an error). When unset, the
+  // program's wait hook runs instead, so that the windows paint: a transfer on another thread than
+  // the user's sets this, as only the user's thread may run the wait hook.
+  std::function<bool()> whileWaiting;
 };
 
 struct Response {
