@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libxlsxwriter-dev python3-openpyxl poppler-utils
   libx11-dev xvfb xauth x11-utils x11vnc
+  # the display-less run: a small window manager, so that windows have frames to move and resize
+  openbox
   adwaita-icon-theme
   # desktop tests: the accessibility bus and a session bus, keys and screenshots
   at-spi2-core python3-pyatspi dbus xdotool imagemagick

@@ -5,7 +5,8 @@
 # Without a display (no usable $DISPLAY) the program runs on a private X server, and a VNC server
 # on 127.0.0.1:5900 only, protected by a one-time password kept in a file only you can read, shows
 # it: connect a VNC viewer to localhost:5900, or from another machine first
-# `ssh -L 5900:localhost:5900 this-machine`.
+# `ssh -L 5900:localhost:5900 this-machine`. A small window manager (openbox) runs there, so that
+# windows have frames to move, resize and maximise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -30,15 +31,19 @@ number=99
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >"$private/xvfb.log" 2>&1 &
 xvfb=$!
-vnc=
+vnc= wm=
 cleanup() {
   [ -n "$vnc" ] && kill "$vnc" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$private"
 }
 trap cleanup EXIT INT TERM
 export DISPLAY=":$number"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager gives the windows frames that move, resize and maximise, as on a desktop.
+openbox --sm-disable >"$private/openbox.log" 2>&1 &
+wm=$!
 
 port=${QRV_VNC_PORT:-5900}
 password=$(head -c 64 /dev/urandom | tr -dc 'A-Za-z0-9' | head -c 8)
