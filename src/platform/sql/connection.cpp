@@ -24,6 +24,11 @@ std::int64_t ResultSet::integer(std::string_view name) const { return integer(re
 double ResultSet::real(std::string_view name) const { return real(requireColumn(name)); }
 bool ResultSet::isNull(std::string_view name) const { return isNull(requireColumn(name)); }
 
+void Connection::queryEach(std::string_view batch, const std::function<void(ResultSet&)>& each, const Params& params) {
+  auto rs = query(batch, params);
+  if (rs->columnCount() > 0) each(*rs);
+}
+
 bool isEmbeddedProvider(std::string_view provider) { return equalsNoCase(provider, "SQLite"); }
 
 std::unique_ptr<Connection> openConnection(const ConnectionTarget& target, const ConnectionOptions& options) {

@@ -21,11 +21,21 @@ class SqlError : public std::runtime_error {
  public:
   explicit SqlError(const std::string& message, bool connectionLost = false)
       : std::runtime_error(message), connectionLost_(connectionLost) {}
+  // A statement that waited the whole busy time-out for another program's write to end.
+  static SqlError databaseBusy(const std::string& message) {
+    SqlError e(message);
+    e.databaseBusy_ = true;
+    return e;
+  }
   // True when the failure was the connection dropping (the lost-connection rule keys on it).
   bool connectionLost() const { return connectionLost_; }
+  // True when another program kept the database busy for longer than the busy time-out: nothing
+  // was changed, and the same write may well succeed when tried again.
+  bool databaseBusy() const { return databaseBusy_; }
 
  private:
   bool connectionLost_;
+  bool databaseBusy_ = false;
 };
 
 // A value bound to a named parameter.
@@ -80,6 +90,9 @@ struct ConnectionOptions {
   int port = 1433;
   // Embedded backend only: the clock that current_timestamp reads. Empty means the local clock.
   std::function<std::string()> embeddedNow;
+  // Embedded backend only: how long a statement waits for another program's write to the file to
+  // end before it fails (SqlError::databaseBusy). The wait hook runs meanwhile.
+  int busyTimeoutMs = 10000;
 };
 
 // The values of a connection text.
@@ -117,6 +130,13 @@ class Connection {
   // Opens a query. Several result sets may be open on one connection at once. Throws SqlError.
   // A text that holds no statement gives a result without columns or rows.
   virtual std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params = {}) = 0;
+
+  // Runs a batch and hands each result set it produces to `each`, in the order of its statements
+  // (a statement without rows, such as an INSERT, gives none); a result set is valid during the
+  // call only. Throws SqlError; the batch stops at the first failure. The base form hands over the
+  // one result set of query().
+  virtual void queryEach(std::string_view batch, const std::function<void(ResultSet&)>& each,
+                         const Params& params = {});
 
   // The backend's name, "SQLite" or "ODBC".
   virtual std::string backendName() const = 0;

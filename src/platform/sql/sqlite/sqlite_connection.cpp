@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <list>
+#include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/wait_hook.h"
 
 #include "platform/sql/sqlite/sqlite_authorizer.h"
 #include "platform/sql/sqlite/sqlite_catalogue.h"
@@ -29,8 +34,10 @@ using tsql::SqlStep;
 using tsql::Step;
 
 // A query whose rows are read as they are wanted. Until its last row has been read its statement
-// holds the state of the database it started from; in WAL mode a connection that holds an older
-// state than the file's cannot start writing.
+// holds the state of the database it started from, and a connection that holds such a read cannot
+// wait for another program's write lock: SQLite fails its write at once. So a query that may stay
+// open runs on a reading connection of its own, and the few that must run on the writing
+// connection (inside a transaction) are read into memory before that connection next writes.
 class OpenQuery {
  public:
   // Reads the remaining rows into memory and lets the statement go.
@@ -47,11 +54,26 @@ struct Core {
   std::string catalogName;  // what the catalogue views report as TABLE_CATALOG
   sqlite::FunctionContext functions;
   Authorizer authorizer;
+  // How long a statement waits for another program's write lock, and since when it waits.
+  std::chrono::milliseconds busyTimeout{10000};
+  std::chrono::steady_clock::time_point busySince;
+  // True while the wait hook runs inside a wait: the connection is in the middle of a statement,
+  // and whatever the hook lets run must not use it.
+  bool inBusyWait = false;
   ~Core() {
     if (db) sqlite3_close_v2(db);
   }
   // The failure of the last call, in SQL Server's words.
-  SqlError failure() const { return SqlError(authorizer.failure(db)); }
+  SqlError failure() const {
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_BUSY)
+      return SqlError::databaseBusy(
+          "Another program is writing to the database and did not finish in time; nothing was changed.");
+    return SqlError(authorizer.failure(db));
+  }
+  void requireNotWaiting() const {
+    if (inBusyWait)
+      throw SqlError("The database connection is waiting for another program's write and cannot be used meanwhile.");
+  }
 
   // Makes the catalogue views, before a statement that names one runs, unless they are there.
   void needCatalogueViews() {
@@ -61,16 +83,35 @@ struct Core {
 
   // The result sets of this database whose statements are still open.
   std::vector<OpenQuery*> openQueries;
-  // True when the last call failed because this connection holds an older state of the file than
-  // another program's last commit, and open queries are what hold it: they are read into memory,
-  // and the call may be made again.
-  bool releaseOldState() {
-    if (sqlite3_extended_errcode(db) != SQLITE_BUSY_SNAPSHOT || openQueries.empty()) return false;
+  // Reads the open queries' remaining rows into memory, so that no read is held when this
+  // connection starts to write and the write can wait for the lock.
+  void releaseReads() {
     const std::vector<OpenQuery*> queries = openQueries;  // each leaves the list as it detaches
     for (OpenQuery* q : queries) q->detach();
-    return true;
   }
 };
+
+// SQLite's busy handler: waits for another connection's lock in short steps (a lock that many
+// writers want goes to one that asks soon after it is freed; SQLite's own handler sleeps up to
+// 100 ms between tries and can lose every round), and lets the windows paint meanwhile.
+int waitWhileBusy(void* arg, int count) {
+  auto& core = *static_cast<Core*>(arg);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) core.busySince = now;
+  if (now - core.busySince >= core.busyTimeout) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(count < 20 ? 1 : 4));
+  if (!core.inBusyWait) {
+    WaitNote note("Waiting for another program to finish writing to the database " + core.catalogName + " ...");
+    core.inBusyWait = true;
+    try {
+      runWaitHook();
+    } catch (...) {
+      // A failure of the windows' own work is not this statement's; the wait goes on.
+    }
+    core.inBusyWait = false;
+  }
+  return 1;
+}
 
 constexpr size_t kMaxStepsWithPreparedStatements = 4;
 
@@ -201,6 +242,7 @@ class SqliteResultSet : public ResultSet, private OpenQuery {
       return firstRow_;
     }
     if (done_) return false;
+    core_->requireNotWaiting();
     int rc = sqlite3_step(stmt_->get());
     if (rc == SQLITE_ROW) return true;
     done_ = true;
@@ -343,9 +385,23 @@ class SqliteResultSet : public ResultSet, private OpenQuery {
 
 std::atomic<long long> nextSpid{51};
 
+std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionOptions& options);
+
+// True for a plan that only reads: one SELECT, which may run on a reading connection.
+bool readsOnly(const Plan& plan) {
+  if (plan.steps.size() != 1) return false;
+  const auto* step = std::get_if<SqlStep>(&plan.steps.front().body);
+  if (!step || step->write) return false;
+  std::string_view sql = step->sql;
+  sql.remove_prefix(std::min(sql.size(), sql.find_first_not_of(" \t\r\n(")));
+  const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  return tsql::equalsNoCase(sql.substr(0, 6), "SELECT") && (sql.size() == 6 || !wordChar(sql[6]));
+}
+
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+  SqliteConnection(std::shared_ptr<Core> core, ConnectionTarget target, ConnectionOptions options)
+      : core_(std::move(core)), target_(std::move(target)), options_(std::move(options)) {}
   ~SqliteConnection() override { close(); }
 
   bool isOpen() const override { return core_ != nullptr; }
@@ -358,31 +414,32 @@ class SqliteConnection : public Connection {
     }
     transactions_ = 0;
     cache_.clear();
+    readers_.clear();  // a result set still being read keeps its database open
     core_.reset();
   }
 
   void begin() override {
-    requireOpen();
+    requireUsable();
     if (transactions_ > 0) throw SqlError("A transaction is already active on this connection.");
     beginTransaction("");
   }
 
   void commit() override {
-    requireOpen();
+    requireUsable();
     if (transactions_ == 0) throw SqlError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     transactions_ = 1;  // the program's commit ends every level a batch opened inside it
     commitTransaction();
   }
 
   void rollback() override {
-    requireOpen();
+    requireUsable();
     if (transactions_ > 0) rollbackAll();
   }
 
   bool inTransaction() const override { return transactions_ > 0; }
 
   void execute(std::string_view batch, const Params& params) override {
-    requireOpen();
+    requireUsable();
     std::shared_ptr<Plan> plan = cache_.get(batch);
     bool keep = plan->steps.size() <= kMaxStepsWithPreparedStatements;
     Run run(*this, params, keep);
@@ -391,9 +448,14 @@ class SqliteConnection : public Connection {
   }
 
   std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params) override {
-    requireOpen();
+    requireUsable();
     std::shared_ptr<Plan> plan = cache_.get(sql);
     if (plan->steps.empty()) return std::make_unique<SqliteResultSet>();
+    // Outside a transaction a query reads on a connection of its own, so that however long it
+    // stays open this connection can still wait for the write lock. Inside one it must see the
+    // transaction's own changes.
+    if (transactions_ == 0 && readsOnly(*plan))
+      if (Reader* reader = idleReader()) return reader->query(sql, params);
     bool keep = plan->steps.size() <= kMaxStepsWithPreparedStatements;
     Run run(*this, params, keep);
     for (size_t i = 0; i + 1 < plan->steps.size(); ++i) runStep(plan->steps[i], run);
@@ -406,15 +468,68 @@ class SqliteConnection : public Connection {
     }
     auto stmt = std::make_unique<Prepared>(*core_, *sql1, keep, textOf(*sql1, keep));
     bindParams(*core_, stmt->get(), *sql1, params);
+    if (!sqlite3_stmt_readonly(stmt->get())) beforeWrite();
     int rc = sqlite3_step(stmt->get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw core_->failure();
     run.done();
     return std::make_unique<SqliteResultSet>(core_, plan, std::move(stmt), rc == SQLITE_ROW);
   }
 
+  void queryEach(std::string_view batch, const std::function<void(ResultSet&)>& each, const Params& params) override {
+    requireUsable();
+    std::shared_ptr<Plan> plan = cache_.get(batch);
+    bool keep = plan->steps.size() <= kMaxStepsWithPreparedStatements;
+    Run run(*this, params, keep);
+    run.plan = plan;
+    run.each = &each;
+    for (Step& s : plan->steps) runStep(s, run);
+    run.done();
+  }
+
   std::string backendName() const override { return "SQLite"; }
 
  private:
+  // A reading connection: its own database handle, with plans prepared for it.
+  struct Reader {
+    std::shared_ptr<Core> core;
+    PlanCache cache;
+
+    std::unique_ptr<ResultSet> query(std::string_view sql, const Params& params) {
+      std::shared_ptr<Plan> plan = cache.get(sql);
+      auto& step = std::get<SqlStep>(plan->steps.front().body);
+      auto stmt = std::make_unique<Prepared>(*core, step, true, step.sql);
+      bindParams(*core, stmt->get(), step, params);
+      int rc = sqlite3_step(stmt->get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw core->failure();
+      return std::make_unique<SqliteResultSet>(core, plan, std::move(stmt), rc == SQLITE_ROW);
+    }
+  };
+  // Queries open at once beyond this many (reads nested deeper) run on this connection itself.
+  static constexpr size_t kMaxReaders = 4;
+
+  // A reading connection without an open query, opened when every one has one.
+  Reader* idleReader() {
+    for (auto& r : readers_)
+      if (r->core->openQueries.empty() && !r->core->inBusyWait) return r.get();
+    if (readers_.size() >= kMaxReaders) return nullptr;
+    auto reader = std::make_unique<Reader>();
+    reader->core = openCore(target_, options_);
+    reader->core->functions.spid = core_->functions.spid;  // @@SPID names the program's connection
+    readers_.push_back(std::move(reader));
+    return readers_.back().get();
+  }
+
+  // Before this connection starts to write outside a transaction: queries still open on it are
+  // read into memory, so that it holds no read and SQLite lets it wait for another writer.
+  void beforeWrite() {
+    if (transactions_ == 0) core_->releaseReads();
+  }
+
+  void requireUsable() const {
+    requireOpen();
+    core_->requireNotWaiting();
+  }
+
   // One execute() or query(): a transaction the batch itself began and left open when it fails is
   // rolled back, so that a script written all-or-nothing leaves nothing behind.
   class Run {
@@ -439,6 +554,9 @@ class SqliteConnection : public Connection {
    public:
     const Params& params;
     const bool keep;
+    // queryEach(): the plan being run and where its result sets go.
+    std::shared_ptr<Plan> plan;
+    const std::function<void(ResultSet&)>* each = nullptr;
 
    private:
     bool openBefore_;
@@ -451,17 +569,13 @@ class SqliteConnection : public Connection {
 
   void exec(const char* sql) {
     Authorizer::Trusted trusted(core_->authorizer);
-    sqlite::exec(core_->db, sql);
+    if (sqlite3_exec(core_->db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw core_->failure();
   }
 
   void beginTransaction(const std::string& name) {
     if (transactions_ == 0) {
-      try {
-        exec("BEGIN IMMEDIATE");
-      } catch (const SqlError&) {
-        if (!core_->releaseOldState()) throw;
-        exec("BEGIN IMMEDIATE");
-      }
+      beforeWrite();
+      exec("BEGIN IMMEDIATE");
       transactionName_ = name;
     }
     ++transactions_;
@@ -535,16 +649,18 @@ class SqliteConnection : public Connection {
   }
 
   void runSql(SqlStep& step, const Run& run) {
-    Prepared stmt(*core_, step, run.keep, textOf(step, run.keep));
-    bindParams(*core_, stmt.get(), step, run.params);
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    auto stmt = std::make_unique<Prepared>(*core_, step, run.keep, textOf(step, run.keep));
+    bindParams(*core_, stmt->get(), step, run.params);
+    if (!sqlite3_stmt_readonly(stmt->get())) beforeWrite();
+    if (run.each && sqlite3_column_count(stmt->get()) > 0) {
+      int rc = sqlite3_step(stmt->get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw core_->failure();
+      SqliteResultSet rs(core_, run.plan, std::move(stmt), rc == SQLITE_ROW);
+      (*run.each)(rs);
+      return;
     }
-    // A statement that commits on its own changed nothing when it could not start writing.
-    if (rc != SQLITE_DONE && transactions_ == 0 && !sqlite3_stmt_readonly(stmt.get()) && core_->releaseOldState()) {
-      sqlite3_reset(stmt.get());
-      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-      }
+    int rc;
+    while ((rc = sqlite3_step(stmt->get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) throw core_->failure();
   }
@@ -553,6 +669,7 @@ class SqliteConnection : public Connection {
     if (auto* sql = std::get_if<SqlStep>(&step.body)) {
       runSql(*sql, run);
     } else if (auto* cmd = std::get_if<tsql::SchemaCommand>(&step.body)) {
+      beforeWrite();
       {
         Authorizer::Trusted trusted(core_->authorizer);
         sqlite::runSchemaCommand(core_->db, *cmd);
@@ -579,6 +696,9 @@ class SqliteConnection : public Connection {
   }
 
   std::shared_ptr<Core> core_;
+  ConnectionTarget target_;  // what a reading connection opens
+  ConnectionOptions options_;
+  std::vector<std::unique_ptr<Reader>> readers_;
   PlanCache cache_;
   int transactions_ = 0;  // open BEGIN TRANSACTION levels, the program's begin() included
   std::string transactionName_;
@@ -588,9 +708,7 @@ class SqliteConnection : public Connection {
   std::string resolved_;  // the text of the step a long batch runs now
 };
 
-}  // namespace
-
-std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target, const ConnectionOptions& options) {
+std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionOptions& options) {
   namespace fs = std::filesystem;
   const std::string& path = target.database;
   if (path.empty()) throw SqlError("No database file is named for the embedded database.");
@@ -613,7 +731,8 @@ std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target,
     };
     // Several processes (the program, qrvadmin, a second workstation) share a workspace: readers
     // never block the writer in WAL mode, and writers wait for each other instead of failing at once.
-    if (sqlite3_busy_timeout(core->db, 10000) != SQLITE_OK) throw SqlError(sqlite3_errmsg(core->db));
+    core->busyTimeout = std::chrono::milliseconds(std::max(0, options.busyTimeoutMs));
+    if (sqlite3_busy_handler(core->db, waitWhileBusy, core.get()) != SQLITE_OK) throw SqlError(sqlite3_errmsg(core->db));
     // A "name" that matches no column must fail, not turn into a text literal.
     config(SQLITE_DBCONFIG_DQS_DML, 0, "double-quoted names");
     config(SQLITE_DBCONFIG_DQS_DDL, 0, "double-quoted names");
@@ -637,7 +756,13 @@ std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target,
   } catch (const SqlError& e) {
     throw SqlError("Cannot open the database file \"" + path + "\": " + e.what());
   }
-  return std::make_unique<SqliteConnection>(std::move(core));
+  return core;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> openSqliteConnection(const ConnectionTarget& target, const ConnectionOptions& options) {
+  return std::make_unique<SqliteConnection>(openCore(target, options), target, options);
 }
 
 }  // namespace qrv::sql
