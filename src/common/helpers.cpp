@@ -50,8 +50,24 @@ bool sfg_Validate_DateFormat(Session& session, const std::string& text) {
   else if (text[4] != '/') error = "Date Format ERROR : Date has no Year seperator";
   else if (text[7] != '/') error = "Date Format ERROR : Date has no Month seperator";
   else if (text.substr(0, 4) < "2000") error = "Date Format ERROR : Year is INVALID (<2000)";
+  else if (!isCalendarDate(text)) error = "Date Format ERROR : Date does not exist";
   session.gErrorMsg = error ? error : "";
   return error == nullptr;
+}
+
+bool isCalendarDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '/' || text[7] != '/') return false;
+  int parts[3] = {0, 0, 0};
+  const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p)
+    for (size_t i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+      if (!isDigit(text[i])) return false;
+      parts[p] = parts[p] * 10 + (text[i] - '0');
+    }
+  using namespace std::chrono;
+  const year_month_day ymd{year{parts[0]}, month{static_cast<unsigned>(parts[1])},
+                           day{static_cast<unsigned>(parts[2])}};
+  return parts[0] >= 1 && ymd.ok();
 }
 
 std::string sfg_SecToTime(std::int64_t seconds) {

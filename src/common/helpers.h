@@ -21,9 +21,13 @@ namespace qrv {
 
 // Dates and times (the clock and date text forms are in platform/text.h).
 
-// Checks the shape of a yyyy/mm/dd text (length, separators, year from 2000); on false the reason
-// is in session.gErrorMsg, on true gErrorMsg is empty. Months and days are not checked.
+// Checks a yyyy/mm/dd text: its length, separators, a year from 2000, and that it is a day of the
+// calendar (2026/02/30 and 2025/13/45 are not); on false the reason is in session.gErrorMsg, on true
+// gErrorMsg is empty.
 bool sfg_Validate_DateFormat(Session& session, const std::string& text);
+// True when text is exactly yyyy/mm/dd in digits and names a day of the (proleptic Gregorian)
+// calendar from year 0001 on.
+bool isCalendarDate(const std::string& text);
 // Seconds as a duration text HH:MM:SS; more than 99 hours keep all their digits; 0 or less gives
 // "00:00:00".
 std::string sfg_SecToTime(std::int64_t seconds);

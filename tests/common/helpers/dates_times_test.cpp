@@ -70,8 +70,7 @@ TEST_P(ValidateDateFormatTest, ChecksInOrderAndLeavesReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateDateFormatTest,
     ::testing::Values(DateFormatCase{"2025/03/07", true, ""},
-                      // Months and days are not checked.
-                      DateFormatCase{"2025/13/45", true, ""}, DateFormatCase{"2000/01/01", true, ""},
+                      DateFormatCase{"2000/01/01", true, ""},
                       DateFormatCase{"1999/12/31", false, "Date Format ERROR : Year is INVALID (<2000)"},
                       DateFormatCase{"2025-03-07", false, "Date Format ERROR : Date has no Year seperator"},
                       DateFormatCase{"2025/03-07", false, "Date Format ERROR : Date has no Month seperator"},
@@ -79,7 +78,45 @@ INSTANTIATE_TEST_SUITE_P(
                       DateFormatCase{"", false, "Date Format ERROR: Length INVALID"},
                       // The length is checked first, the year last.
                       DateFormatCase{"1999-12-31", false, "Date Format ERROR : Date has no Year seperator"},
-                      DateFormatCase{"1999/12/311", false, "Date Format ERROR: Length INVALID"}));
+                      DateFormatCase{"1999/12/311", false, "Date Format ERROR: Length INVALID"},
+                      // A date of the right shape that is no day of the calendar.
+                      DateFormatCase{"2025/13/45", false, "Date Format ERROR : Date does not exist"},
+                      DateFormatCase{"2026/02/30", false, "Date Format ERROR : Date does not exist"},
+                      DateFormatCase{"20a5/01/01", false, "Date Format ERROR : Date does not exist"},
+                      // A year before 2000 is refused for its year even on a day that does not exist.
+                      DateFormatCase{"1999/02/30", false, "Date Format ERROR : Year is INVALID (<2000)"},
+                      DateFormatCase{"9999/12/31", true, ""}));
+
+struct CalendarCase {
+  const char* text;
+  bool exists;
+};
+
+class CalendarDateTest : public ::testing::TestWithParam<CalendarCase> {};
+
+TEST_P(CalendarDateTest, OnlyDaysOfTheCalendarInTheirOwnShape) {
+  EXPECT_EQ(isCalendarDate(GetParam().text), GetParam().exists) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalendarDateTest,
+    ::testing::Values(CalendarCase{"2025/03/07", true}, CalendarCase{"2025/12/31", true},
+                      CalendarCase{"2025/01/31", true},
+                      // Leap years: every fourth, not every hundredth, but every four hundredth.
+                      CalendarCase{"2024/02/29", true}, CalendarCase{"2025/02/29", false},
+                      CalendarCase{"2000/02/29", true}, CalendarCase{"2100/02/29", false},
+                      CalendarCase{"1900/02/29", false}, CalendarCase{"2024/02/30", false},
+                      // Months 00 and 13, days 00 and past the month's end.
+                      CalendarCase{"2025/00/10", false}, CalendarCase{"2025/13/01", false},
+                      CalendarCase{"2025/01/00", false}, CalendarCase{"2025/01/32", false},
+                      CalendarCase{"2025/04/31", false}, CalendarCase{"2025/06/31", false},
+                      CalendarCase{"2025/09/31", false}, CalendarCase{"2025/11/31", false},
+                      CalendarCase{"2025/04/30", true}, CalendarCase{"1965/07/14", true},
+                      // The shape yyyy/mm/dd and nothing else.
+                      CalendarCase{"2025/3/7", false}, CalendarCase{"2025-03-07", false},
+                      CalendarCase{"2025/03/07 ", false}, CalendarCase{" 2025/03/07", false},
+                      CalendarCase{"2025/+3/07", false}, CalendarCase{"2025/03/-7", false},
+                      CalendarCase{"0000/01/01", false}, CalendarCase{"", false}));
 
 struct SecCase {
   std::int64_t seconds;
