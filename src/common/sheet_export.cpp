@@ -219,10 +219,21 @@ class XlsxWriter {
 
 // ---- csv
 
-std::string csvText(const CellValue& value) {
+// A text a spreadsheet program would read as a formula (or as the start of one: tab and carriage
+// return are dropped in front of a formula by some programs).
+bool startsLikeFormula(const std::string& text) {
+  return !text.empty() && text.front() != '\0' && std::strchr("=+-@\t\r", text.front()) != nullptr;
+}
+
+std::string csvText(ColumnKind kind, const CellValue& value) {
   if (const auto* d = std::get_if<double>(&value)) return shortestNumberText(*d);
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-  if (const auto* s = std::get_if<std::string>(&value)) return csvField(*s);
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    // A number column's text that holds a number ("-5") is a number, not a formula.
+    const bool number = !std::holds_alternative<std::string>(cellForKind(kind, *s));
+    if (!number && startsLikeFormula(*s)) return csvField("'" + *s);
+    return csvField(*s);
+  }
   return {};
 }
 
@@ -312,7 +323,7 @@ std::string writeCsv(const SheetTable& table, const std::string& path) {
     line.clear();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i) line += ',';
-      line += csvText(table.sheetCell(r, columns[i]));
+      line += csvText(all[static_cast<std::size_t>(columns[i])].kind, table.sheetCell(r, columns[i]));
     }
     line += "\r\n";
   }

@@ -38,7 +38,10 @@ std::string writeXlsx(const SheetTable& table, const std::string& path, const st
 
 // Writes `path` as CSV: UTF-8 with a byte-order mark (so spreadsheet programs read the letters right),
 // comma separated, CR LF line ends, a header row of the column titles. Numbers are written with a full
-// stop and without grouping; hours as decimal hours. Returns "" or the reason, as writeXlsx.
+// stop and without grouping; hours as decimal hours. A text that begins with =, +, -, @, a tab or a
+// carriage return gets a single quote in front, so that a spreadsheet program shows it instead of
+// running it as a formula; numbers (and number texts of number columns) are written as they are.
+// Returns "" or the reason, as writeXlsx.
 std::string writeCsv(const SheetTable& table, const std::string& path);
 
 // One CSV field: quoted when it holds a comma, a double quote, a line break or blanks at either end;

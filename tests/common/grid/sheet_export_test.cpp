@@ -143,6 +143,43 @@ TEST(SheetExport, CsvQuotesWhatNeedsQuotingAndWritesNumbersPlainly) {
             ",,-2,0.25,\r\n");
 }
 
+// A spreadsheet program reads a CSV field that begins with =, +, -, @, a tab or a carriage return as a
+// formula: such texts are written behind a single quote, while numbers stay numbers.
+TEST(SheetExport, CsvTextsThatWouldRunAsFormulasAreNeutralised) {
+  const struct {
+    ColumnKind kind;
+    CellValue value;
+    const char* written;
+  } cases[] = {
+      {ColumnKind::Text, std::string("=cmd|' /C calc'!A0"), "'=cmd|' /C calc'!A0"},
+      {ColumnKind::Text, std::string("+27 82 555 0001"), "'+27 82 555 0001"},
+      {ColumnKind::Text, std::string("-2+3"), "'-2+3"},
+      {ColumnKind::Text, std::string("@SUM(A1:A9)"), "'@SUM(A1:A9)"},
+      {ColumnKind::Text, std::string("\t=1+1"), "'\t=1+1"},
+      {ColumnKind::Text, std::string("\r=1+1"), "\"'\r=1+1\""},
+      {ColumnKind::Text, std::string("=HYPERLINK(\"http://x\",\"y\")"), "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {ColumnKind::Date, std::string("=1+1"), "'=1+1"},
+      {ColumnKind::Integer, std::string("=1+1"), "'=1+1"},
+      // What is no formula is written as it was.
+      {ColumnKind::Text, std::string("a=b"), "a=b"},
+      {ColumnKind::Text, std::string(" =1"), "\" =1\""},
+      {ColumnKind::Text, std::string(), ""},
+      // Numbers, and number texts in a number column, stay numbers.
+      {ColumnKind::Integer, std::int64_t{-5}, "-5"},
+      {ColumnKind::Decimal, -2.5, "-2.5"},
+      {ColumnKind::Integer, std::string("-5"), "-5"},
+      {ColumnKind::Decimal, std::string("-1.25"), "-1.25"},
+      {ColumnKind::Decimal, std::string("+3"), "+3"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    VectorTable table({column("A", c.kind)}, {{c.value}});
+    ASSERT_EQ(writeCsv(table, dir.file("f.csv")), "");
+    EXPECT_EQ(readFile(dir.path() / "f.csv"), "\xEF\xBB\xBF" "A\r\n" + std::string(c.written) + "\r\n")
+        << c.written;
+  }
+}
+
 TEST(SheetExport, FailuresSayWhyAndLeaveNothingBehind) {
   TempDir dir;
   VectorTable table({column("A", ColumnKind::Text)}, {{std::string("new")}});
