@@ -84,12 +84,8 @@ bool TDebContacts::ValidateData(AppContext& ctx) {
   return zErrorCode.empty();
 }
 
-std::string TDebContacts::Build_SQL() const {
-  const std::string key = " WHERE CO = " + q(zCO) + " AND Branch = " + q(zBranch) + " AND Account = " + q(zAccount) +
-                          " AND PrtySeq = " + q(zPrtySeq);
-  // The statement other programs of the suite send for a contact, byte for byte.
-  std::string sql = "IF EXISTS ( SELECT RECID FROM DEBContacts" + key + " ) ";
-  sql += "UPDATE DEBContacts SET ";
+std::string TDebContacts::updateSet() const {
+  std::string sql = "UPDATE DEBContacts SET ";
   const std::pair<const char*, const std::string*> assignments[] = {
       {"[Title] = ", &zTitle},           {"[Name] = ", &zName},
       {"[Surname] = ", &zSurname},       {"[Birthday] = ", &zBirthday},
@@ -109,6 +105,15 @@ std::string TDebContacts::Build_SQL() const {
   };
   for (const auto& [column, value] : assignments) sql += column + q(*value) + ",";
   sql += "[WhatsAppMarketing] = " + q(zWhatsAppMarketing);
+  return sql;
+}
+
+std::string TDebContacts::Build_SQL() const {
+  const std::string key = " WHERE CO = " + q(zCO) + " AND Branch = " + q(zBranch) + " AND Account = " + q(zAccount) +
+                          " AND PrtySeq = " + q(zPrtySeq);
+  // The statement other programs of the suite send for a contact, byte for byte.
+  std::string sql = "IF EXISTS ( SELECT RECID FROM DEBContacts" + key + " ) ";
+  sql += updateSet();
   sql += key;
 
   sql += " ELSE INSERT INTO DEBContacts ( ";
@@ -135,6 +140,10 @@ std::string TDebContacts::Build_SQL() const {
   for (std::size_t i = 0; i < count; ++i)
     sql += q(leftCharacters(values[i].first, values[i].second)) + (i + 1 < count ? "," : ")");
   return sql;
+}
+
+std::string TDebContacts::updateByRecIDStatement(std::int64_t recId) const {
+  return updateSet() + " WHERE RecID = " + q(recId);
 }
 
 std::string TDebContacts::GenerateSQL(AppContext& ctx) {
@@ -166,6 +175,9 @@ ContactCheck checkContactForm(const ContactForm& f, std::int64_t prtySeq) {
     return failed("A Valid Email Address must be entered if Mail Options are selected", ContactField::EMail);
   if ((f.smsOTP || f.whatsAppOTP || f.whatsAppStmt || f.whatsAppTxans || f.whatsAppMarketing) && f.cellphone.empty())
     return failed("A Valid Cell Phone Number must be entered for the Options selected", ContactField::CellPhone);
+  // A birth date is optional; one that is given is a day of the calendar (not 2026/02/30).
+  if (!f.birthday.empty() && !isCalendarDate(f.birthday))
+    return failed("Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday);
   return {};
 }
 

@@ -24,6 +24,10 @@ class TDebContacts {
   std::string Build_SQL() const;
   // "0" with zReturnSQL set, or zErrorCode + " - " + zErrorMessage.
   std::string GenerateSQL(AppContext& ctx);
+  // The change of one existing contact, by its key: the same columns as the update of Build_SQL.
+  // (Build_SQL finds the row by priority sequence, which two contacts may share: 0 for contacts
+  // made elsewhere.)
+  std::string updateByRecIDStatement(std::int64_t recId) const;
 
   std::string zCO, zBranch, zDebtorType, zAccount, zTitle, zName, zSurname, zBirthday, zDesignation, zResTelCode1,
       zResTelPhone1, zResTelCode2, zResTelPhone2, zBizTelCode1, zBizTelPhone1, zCellPhone, zBizFaxCode1, zBizFax,
@@ -32,6 +36,10 @@ class TDebContacts {
       zWhatsAppMarketing;
   std::int64_t zPrtySeq = 0;
   std::string zErrorCode, zErrorMessage, zReturnSQL;
+
+ private:
+  // "UPDATE DEBContacts SET " and every assignment, without a condition.
+  std::string updateSet() const;
 };
 
 // The two patterns of the contact checks, matched on characters (code points), not bytes; a text
@@ -41,13 +49,13 @@ bool isValidContactCellphone(const std::string& cellphone);
 
 // What the maintenance window's fields hold when a contact is checked.
 struct ContactForm {
-  std::string title, name, surname, email, cellphone;
+  std::string title, name, surname, email, cellphone, birthday;
   bool mailStmt = false, mailInv = false, mailOTP = false;
   bool smsOTP = false, smsTxans = false, smsMarketing = false;
   bool whatsAppOTP = false, whatsAppStmt = false, whatsAppTxans = false, whatsAppMarketing = false;
 };
 
-enum class ContactField { None, Title, Name, EMail, CellPhone };
+enum class ContactField { None, Title, Name, EMail, CellPhone, Birthday };
 
 struct ContactCheck {
   bool passed = true;
@@ -55,7 +63,8 @@ struct ContactCheck {
   ContactField focus = ContactField::None;
 };
 
-// Checks 2 to 7 of the maintenance window (the ones that need no database), in their order.
+// Checks 2 to 7 of the maintenance window (the ones that need no database), in their order, then
+// the birth date: empty, or a day of the calendar as yyyy/mm/dd.
 ContactCheck checkContactForm(const ContactForm& form, std::int64_t prtySeq);
 
 // The next priority sequence of the account's contacts (1 for the first). A failure shows the error

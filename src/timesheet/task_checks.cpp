@@ -76,7 +76,15 @@ std::string jobCheckStatement(const Session& s, std::int64_t jobNo) {
 bool Validate_JobNo(AppContext& ctx, StatusBar& bar, const std::string& account, std::int64_t jobNo) {
   try {
     auto rs = ctx.gData.query(jobCheckStatement(ctx.session, jobNo));
-    if (!rs->next()) return false;
+    if (!rs->next()) {
+      // The job was removed since it was linked (or never existed): the save cannot go on, and the
+      // user is told what to do, as the link is no field one can type into.
+      sfg_DisplayBar(ctx, "Error",
+                     "Linked Job " + std::to_string(jobNo) +
+                         " does not exist : press [F5] to link another job, or Exit there to unlink it",
+                     bar, 1);
+      return false;
+    }
     if (rs->text("Account") != account) {
       sfg_ResetStatusBar(bar, 1);
       sfg_DisplayBar(ctx, "Warn", "The Account No. on your Task is not the same as the Job Account", bar, 1);

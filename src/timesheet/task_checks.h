@@ -20,9 +20,9 @@ enum class TaskField { None, Account, DateStarted, BillCode, Category, Notes, Ho
 // the account and name of the form. True when the task may be saved.
 bool Validation(AppContext& ctx, StatusBar& bar, TaskForm& form, TaskState& state, TaskField& focus);
 
-// The job link check for a job number other than 0. False only when the job does not exist (the save
-// is refused without a message); a job of another account shows a warning in slot 1 and passes; a
-// database failure shows the error window and passes.
+// The job link check for a job number other than 0. False only when the job does not exist: the save
+// is refused and slot 1 says so and how to link another job or none; a job of another account shows
+// a warning in slot 1 and passes; a database failure shows the error window and passes.
 bool Validate_JobNo(AppContext& ctx, StatusBar& bar, const std::string& account, std::int64_t jobNo);
 std::string jobCheckStatement(const Session& s, std::int64_t jobNo);
 

@@ -111,10 +111,13 @@ void takeRowIntoState(const TimeSheetRow& row, TaskState& st) {
   std::tie(st.sHH, st.sMM) = listCodesOfHours(row.Hours);
 }
 
+// Tasks are stored under the stock-sharing branch (the suite's programs write them so); the list
+// and the sums select on the same branch, so that a site whose stock branch is not the session's
+// branch sees what it saved.
 std::string timeSheetListStatement(const Session& s, const std::string& techCode, const std::string& showAll) {
   std::string sql = "SELECT * FROM SVMTimeSheet WITH (NOLOCK)";
   sql += "\n WHERE CO = " + q(s.gCO);
-  sql += "\n AND Branch = " + q(s.gBranch);
+  sql += "\n AND Branch = " + q(s.gStkBranch);
   sql += "\n AND TechCode = " + q(techCode);
   if (showAll == "N") sql += "\n AND DateComplete = " + q("");
   sql += "\n ORDER BY DateStarted DESC, TimeStarted DESC";
@@ -123,13 +126,13 @@ std::string timeSheetListStatement(const Session& s, const std::string& techCode
 
 std::string sumHoursStatement(const Session& s, const std::string& techCode, const std::string& date) {
   return "SELECT SUM(Hours) AS Hours  FROM SVMTimeSheet WITH (NOLOCK)  WHERE CO = " + q(s.gCO) +
-         " AND Branch = " + q(s.gBranch) + " AND TechCode = " + q(techCode) + " AND DateStarted = " + q(date);
+         " AND Branch = " + q(s.gStkBranch) + " AND TechCode = " + q(techCode) + " AND DateStarted = " + q(date);
 }
 
 std::string periodHoursStatement(const Session& s, const std::string& techCode, const std::string& fromDate,
                                  const std::string& toDate) {
   return "SELECT SUM(Hours) AS Hours  FROM SVMTimeSheet WITH (NOLOCK)  WHERE CO = " + q(s.gCO) +
-         " AND Branch = " + q(s.gBranch) + " AND TechCode = " + q(techCode) + " AND DateStarted >= " +
+         " AND Branch = " + q(s.gStkBranch) + " AND TechCode = " + q(techCode) + " AND DateStarted >= " +
          q(fromDate) + " AND DateStarted <= " + q(toDate);
 }
 
@@ -215,13 +218,24 @@ std::string taskUpdateStatement(AppContext& ctx, const TaskForm& f, const TaskSt
   return sql;
 }
 
+bool execMainBuffer(AppContext& ctx) {
+  try {
+    return ctx.gData.qrv_ExecSQL(1);
+  } catch (const sql::SqlError& e) {
+    // The transaction could not even start (another program kept the database busy past the wait):
+    // nothing ran, and the caller keeps what the user typed.
+    ctx.dialogs.errorBox(std::string("SQL Error\r") + e.what());
+    return false;
+  }
+}
+
 bool storeTask(AppContext& ctx, const TaskForm& form, const TaskState& state) {
   Session& s = ctx.session;
   sfg_ClearSQL(s);
   const std::string statement =
       state.sUpdateMode == "Y" ? taskUpdateStatement(ctx, form, state) : taskInsertStatement(ctx, form, state);
   sfg_AddSQL(s, statement, "");
-  return ctx.gData.qrv_ExecSQL(1);
+  return execMainBuffer(ctx);
 }
 
 }  // namespace qrv

@@ -82,11 +82,11 @@ std::pair<std::string, std::string> listCodesOfHours(double hours);
 // Takes a loaded row into the state (Update_Task, step 1 and the hours conversion of step 3).
 void takeRowIntoState(const TimeSheetRow& row, TaskState& state);
 
-// The grid's query: the technician's rows of the session's company and branch, newest first; with
-// showAll "N" only open rows (empty DateComplete).
+// The grid's query: the technician's rows of the session's company and stock-sharing branch (the
+// branch a task is stored under), newest first; with showAll "N" only open rows (empty DateComplete).
 std::string timeSheetListStatement(const Session& s, const std::string& techCode, const std::string& showAll);
 
-// SUM(Hours) of the technician on one task date.
+// SUM(Hours) of the technician on one task date (company and stock-sharing branch, as the list).
 std::string sumHoursStatement(const Session& s, const std::string& techCode, const std::string& date);
 
 // SUM(Hours) of the technician from one task date to another, both included.
@@ -109,9 +109,13 @@ double Sum_WeekHours(AppContext& ctx, const std::string& techCode, const std::st
 std::string taskInsertStatement(AppContext& ctx, const TaskForm& form, const TaskState& state);
 std::string taskUpdateStatement(AppContext& ctx, const TaskForm& form, const TaskState& state);
 
+// Runs statement buffer 1 on the main database in one transaction (qrv_ExecSQL). False when the
+// database refused it: the executor has then rolled back, written the batch to its error file and
+// shown "SQL Error"; a transaction that cannot start at all is shown the same way.
+bool execMainBuffer(AppContext& ctx);
+
 // Builds the INSERT (sUpdateMode other than "Y") or the UPDATE into a fresh statement buffer and
-// runs it on the main database in one transaction. False when the database refused it: the
-// executor has then rolled back, written the batch to its error file and shown "SQL Error".
+// runs it with execMainBuffer; false when it was not stored.
 bool storeTask(AppContext& ctx, const TaskForm& form, const TaskState& state);
 
 }  // namespace qrv

@@ -68,6 +68,19 @@ TEST(ContactChecks, InTheirOrder) {
        "A Valid Cell Phone Number must be entered for the Options selected", ContactField::CellPhone},
       {"SMS marketing and notifications need no cell", [](ContactForm& f) { f.smsMarketing = f.smsTxans = true; }, 2, "",
        ContactField::None},
+      // A birth date is optional; one that is given must be a day of the calendar, of any year.
+      {"birth date of the last century", [](ContactForm& f) { f.birthday = "1965/07/14"; }, 2, "", ContactField::None},
+      {"birth date on a leap day", [](ContactForm& f) { f.birthday = "2000/02/29"; }, 2, "", ContactField::None},
+      {"birth date that does not exist", [](ContactForm& f) { f.birthday = "2026/02/30"; }, 2,
+       "Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday},
+      {"birth date in month 13", [](ContactForm& f) { f.birthday = "2026/13/45"; }, 2,
+       "Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday},
+      {"birth date on the 31st of a 30-day month", [](ContactForm& f) { f.birthday = "1990/04/31"; }, 2,
+       "Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday},
+      {"birth date not leap", [](ContactForm& f) { f.birthday = "1900/02/29"; }, 2,
+       "Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday},
+      {"birth date half typed", [](ContactForm& f) { f.birthday = "1990/4/3"; }, 2,
+       "Enter a Valid Birth Date (yyyy/mm/dd)", ContactField::Birthday},
   };
   for (const auto& c : cases) {
     ContactForm f = form();
@@ -192,6 +205,31 @@ TEST_F(DebContactsTest, InsertCutsToWidthByCharactersAndUpdateKeepsWhatItIsGiven
   c.zName = longName;
   EXPECT_FALSE(store(c));
   EXPECT_EQ(f.value("SELECT Name FROM DEBContacts WHERE Account = 'ACC002'"), "Benjamin");
+}
+
+// Two contacts that share a priority sequence (0 for contacts made elsewhere): a change by key
+// changes one of them only.
+TEST_F(DebContactsTest, AChangeByKeyLeavesAContactOfTheSameSequenceAlone) {
+  f.run("UPDATE DEBContacts SET PrtySeq = 0");
+  const std::string carl = f.value("SELECT RecID FROM DEBContacts WHERE Name = 'Carl'");
+  TDebContacts c = filled();
+  c.zAccount = "ACC001";
+  c.zPrtySeq = 0;
+  c.zTitle = "Dr";
+  c.zName = "Carl";
+  c.zSurname = "Botha-Smit";
+  ASSERT_EQ(c.GenerateSQL(f.ctx()), "0");
+  const std::string statement = c.updateByRecIDStatement(std::stoll(carl));
+  EXPECT_EQ(statement.rfind("UPDATE DEBContacts SET [Title] = 'Dr',[Name] = 'Carl',[Surname] = 'Botha-Smit',", 0), 0u);
+  const std::string tail = "[WhatsAppMarketing] = 'N' WHERE RecID = '" + carl + "'";
+  ASSERT_GT(statement.size(), tail.size());
+  EXPECT_EQ(statement.substr(statement.size() - tail.size()), tail);
+  sfg_AddSQL(f.session(), statement, "");
+  ASSERT_TRUE(f.ctx().gData.qrv_ExecSQL(1));
+  EXPECT_EQ(f.value("SELECT Surname FROM DEBContacts WHERE RecID = " + carl), "Botha-Smit");
+  EXPECT_EQ(f.count("DEBContacts"), 2);
+  EXPECT_EQ(f.value("SELECT Name + ' ' + Surname + ' ' + Title FROM DEBContacts WHERE RecID <> " + carl),
+            "Anna Naidoo MAIN");
 }
 
 TEST_F(DebContactsTest, NextPrioritySequenceAndDuplicateTest) {

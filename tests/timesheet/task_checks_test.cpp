@@ -124,7 +124,8 @@ TEST_F(TaskChecksTest, JobLink) {
       {"own job", "ACC001", 1001, true, ""},
       {"job of another account warns", "ACC001", 1002, true,
        "Warn/The Account No. on your Task is not the same as the Job Account"},
-      {"missing job refuses silently", "ACC001", 4242, false, ""},
+      {"missing job refuses and says how to go on", "ACC001", 4242, false,
+       "Error/Linked Job 4242 does not exist : press [F5] to link another job, or Exit there to unlink it"},
       {"closed jobs still count", "ACC001", 1003, true, ""},
   };
   for (const auto& c : cases) {

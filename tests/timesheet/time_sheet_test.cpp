@@ -146,6 +146,24 @@ TEST_F(TimeSheetTest, StoredRowKeepsEveryTextIntactAndBranchIsTheStockBranch) {
   EXPECT_TRUE(f.session().gSQL.empty());
 }
 
+// Tasks are stored under the stock-sharing branch; where it differs from the session's branch the
+// list and the day and week sums must still find what was stored.
+TEST_F(TimeSheetTest, ListAndSumsFindTheTasksStoredUnderTheStockBranch) {
+  Session& s = f.session();
+  s.gBranch = "001";
+  s.gStkBranch = "STK";
+  ASSERT_TRUE(storeTask(f.ctx(), form(), state()));
+  f.addTimeSheet("ACC001", "2025/12/09", 4, "another branch's task");  // Branch 001
+  auto rs = f.ctx().gData.query(timeSheetListStatement(s, "T01", "N"));
+  std::vector<std::string> listed;
+  while (rs->next()) listed.push_back(rs->text("Notes"));
+  rs.reset();
+  EXPECT_EQ(listed, std::vector<std::string>{"Installed the printer"});
+  EXPECT_DOUBLE_EQ(Sum_Hours(f.ctx(), "T01", "2025/12/09"), 1.5);
+  EXPECT_DOUBLE_EQ(Sum_WeekHours(f.ctx(), "T01", "2025/12/09"), 1.5);
+  EXPECT_TRUE(f.dialogs().calls.empty());
+}
+
 TEST_F(TimeSheetTest, UpdateKeepsLoggedDateCompletionAndTotalTextAndNotCompanyOrBranch) {
   const auto id = f.addTimeSheet("ACC002", "2025/12/01", 2.75, "old");
   f.run("UPDATE SVMTimeSheet SET DateComplete = '2025/12/02', TimeComplete = '10:00:00', TotalHours = '02:45' "

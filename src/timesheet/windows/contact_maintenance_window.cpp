@@ -18,6 +18,7 @@
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "security/access.h"
+#include "timesheet/time_sheet.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/side_bar.h"
 
@@ -265,6 +266,7 @@ ContactForm TfrmDEB119A::contactForm() const {
   f.surname = edSurname_->text().toStdString();
   f.email = edEMail_->text().toStdString();
   f.cellphone = edCellPhone_->text().toStdString();
+  f.birthday = edBirthday_->text().toStdString();
   f.mailStmt = cbMailStmt_->isChecked();
   f.mailInv = cbMailInv_->isChecked();
   f.mailOTP = cbMailOTP_->isChecked();
@@ -295,6 +297,7 @@ bool TfrmDEB119A::Validation() {
                      : check.focus == ContactField::Name      ? edName_
                      : check.focus == ContactField::EMail     ? edEMail_
                      : check.focus == ContactField::CellPhone ? edCellPhone_
+                     : check.focus == ContactField::Birthday  ? edBirthday_
                                                               : nullptr;
     return fail(check.message, focus);
   }
@@ -363,15 +366,21 @@ void TfrmDEB119A::SaveClick() {
   } else {
     fillRecord(record);
     const std::string result = record.GenerateSQL(ctx_);
-    if (result != "0")
+    if (result != "0") {
+      // Nothing to store: the window stays open with what was typed.
       sfg_ErrorDlg(ctx_, "999999", "Error Updating Contact Details\r" + result, kContactModule, "UpdateData");
-    else
-      sfg_AddSQL(ctx_.session, record.zReturnSQL, "");
+      return;
+    }
+    // A new contact goes through the suite's store statement; a change names its row by key, as
+    // the priority sequence may be shared (0 for contacts made elsewhere) and would change them all.
+    sfg_AddSQL(ctx_.session, xFunction == 2 ? record.updateByRecIDStatement(xRecID) : record.zReturnSQL, "");
   }
-  if (ctx_.gData.qrv_ExecSQL(1))
-    xUpdated = true;
-  else
+  if (!execMainBuffer(ctx_)) {
+    // Rolled back and reported: the window stays open with the input, so that F10 can try again.
     statusBar_->display("Error", "Failed to save | Transaction rolled back", 1);
+    return;
+  }
+  xUpdated = true;
   accept();
 }
 

@@ -1,5 +1,6 @@
 // TfrmDEB119A, "Debtors : Contacts Maintenance": adds (1), changes (2) or deletes (3) one contact of a
-// debtor. F10 saves after the checks and a confirmation; every save closes the window.
+// debtor. F10 saves after the checks and a confirmation and closes the window; a save that fails
+// keeps the window open with what was typed.
 #pragma once
 
 #include <QDialog>

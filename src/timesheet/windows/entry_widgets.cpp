@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "timesheet/windows/named_list.h"
+
 namespace qrv {
 namespace {
 
@@ -40,7 +42,7 @@ void enterMovesOn(QWidget* widget) { widget->installEventFilter(sharedEnterFilte
 
 ColumnComboBox::ColumnComboBox(const QString& accessibleName, QWidget* parent)
     : QComboBox(parent), model_(new QStandardItemModel(0, 2, this)), view_(new QTableView(this)) {
-  setAccessibleName(accessibleName);
+  nameListByLabel(this, accessibleName);
   view_->horizontalHeader()->hide();
   view_->verticalHeader()->hide();
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,6 +70,23 @@ void ColumnComboBox::setRows(const ColumnList& rows, int dropDownCount) {
 }
 
 std::string ColumnComboBox::selectedCode() const { return sfg_StripColCode(rows_, currentIndex(), 0); }
+
+void ColumnComboBox::selectOwnCode(const std::string& code) {
+  const std::string wanted = trimText(code);
+  if (wanted.empty()) {
+    setCurrentIndex(-1);
+    return;
+  }
+  int found = -1;
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+    if (!rows_[i].empty() && trimText(rows_[i][0]) == wanted) found = i;
+  if (found < 0) {
+    rows_.push_back({wanted, std::string()});
+    model_->appendRow({new QStandardItem(QString::fromStdString(wanted)), new QStandardItem});
+    found = static_cast<int>(rows_.size()) - 1;
+  }
+  setCurrentIndex(found);
+}
 
 QValidator::State TypedLimitValidator::validate(QString& input, int&) const {
   if (upperCase_) input = input.toUpper();

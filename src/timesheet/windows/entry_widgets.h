@@ -25,6 +25,10 @@ class ColumnComboBox : public QComboBox {
   const ColumnList& rows() const { return rows_; }
   // The trimmed first column of the selected row; empty when none is selected.
   std::string selectedCode() const;
+  // Selects the row whose first column is `code` (the last such row); a code the list does not offer
+  // (any more) is added as a row of its own and selected, so that what a stored row holds is kept.
+  // A blank code selects nothing.
+  void selectOwnCode(const std::string& code);
 
  private:
   QStandardItemModel* model_;

@@ -68,7 +68,9 @@ void TfrmTSH000::dxSumHoursClick() {
 }
 
 void TfrmTSH000::gridClick(int row) {
-  memNotes_->setPlainText(gridText(grid_, row, "Notes"));
+  // While no task is open the description shows the clicked row's notes; a task being typed or
+  // changed keeps its own, so that a click can never put another row's notes into it.
+  if (!entryOpen_) memNotes_->setPlainText(gridText(grid_, row, "Notes"));
   showDayTotal(ss(gridText(grid_, row, "DateStarted")));
 }
 
@@ -118,12 +120,16 @@ void TfrmTSH000::loadRowIntoForm(const TimeSheetRow& r) {
 
   selectByCode(cmbTechCode_, r.TechCode);
   selectByCode(cmbLOB_, r.LOB);
-  selectColumnCode(cmbBillCode_, r.BillCode);
+  // The billing codes of the row's technician, whatever technician the list was loaded for; the
+  // row keeps its own billing code and category even where the lists no longer offer them (or hold
+  // another line of business's categories), instead of taking the first entry of a list.
+  loadBillCodes(r.TechCode, "ORDER BY T1.Code");
+  cmbBillCode_->selectOwnCode(r.BillCode);
   if (!isBlank(r.ProjCode)) selectByCode(cmbProjCode_, r.ProjCode);
   selectByCode(cmbHours_, st_.sHH);
   selectByCode(cmbMinutes_, st_.sMM);
   if (!isBlank(r.LOB)) loadCategories(r.LOB);
-  selectColumnCode(cmbTimeSheetCategory_, r.Category);
+  cmbTimeSheetCategory_->selectOwnCode(r.Category);
 }
 
 void TfrmTSH000::Update_Task() {
@@ -157,8 +163,6 @@ void TfrmTSH000::copyAsNewTask() {
   r.DateComplete.clear();
   r.TimeComplete.clear();
   r.TotalHours.clear();
-  // The row's technician may differ from the one the list was loaded for.
-  loadBillCodes(r.TechCode, "ORDER BY T1.Code");
   loadRowIntoForm(r);
   setEntryEnabled(true);
   st_.sCanExit = false;

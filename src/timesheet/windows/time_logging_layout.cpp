@@ -19,6 +19,7 @@
 #include "common/windows/status_bar_widget.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/named_list.h"
 #include "timesheet/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
 #include "timesheet/windows/time_logging_window.h"
@@ -30,7 +31,7 @@ constexpr int kNotesLimit = 1024;
 
 QComboBox* dropDown(const QString& accessibleName) {
   auto* combo = new QComboBox;
-  combo->setAccessibleName(accessibleName);
+  nameListByLabel(combo, accessibleName);
   combo->setMinimumContentsLength(12);
   enterMovesOn(combo);
   return combo;

@@ -23,6 +23,7 @@ namespace qrv {
 namespace {
 
 constexpr const char* kHintRightClick = "Right-Click on the Grid for Menu-Options";
+constexpr const char* kNotSavedKept = "The task was NOT saved and is kept on screen : press [F10] to try again";
 
 std::vector<std::string> itemsOf(const QComboBox* list) {
   std::vector<std::string> items;
@@ -213,6 +214,7 @@ void TfrmTSH000::InitForm() {
 }
 
 void TfrmTSH000::setEntryEnabled(bool enabled) {
+  entryOpen_ = enabled;
   grpCaptureTime_->setEnabled(enabled);
   grpTaskInformation_->setEnabled(enabled);
   pnlNotes_->setEnabled(enabled);
@@ -225,9 +227,11 @@ void TfrmTSH000::setUpdateStyle(bool update) {
 }
 
 void TfrmTSH000::acceptAccount() {
+  // Opening a task empties what the description showed of a clicked row; a task already open (typed
+  // or loaded for change) keeps its description when the account is accepted again.
+  if (!entryOpen_) memNotes_->clear();
   setEntryEnabled(true);
   st_.sCanExit = false;
-  memNotes_->clear();
   btnSave_->show();
   btnSave_->setEnabled(true);
   cmbTechCode_->setFocus();
@@ -281,9 +285,11 @@ bool TfrmTSH000::SaveTask() {
   statusBar_->reset(1);
   if (!Validation()) return false;
   if (!storeTask(ctx_, taskForm(), st_)) {
-    // The database refused the statement: keep what was typed and show the rows as they are.
+    // The database refused the statement (or another program kept it writing past the wait): keep
+    // what was typed, say so, and show the rows as they are.
     QWidget* focus = focusWidget();
     BuildGrid();
+    statusBar_->display("Error", kNotSavedKept, 1);
     if (focus) focus->setFocus();
     return false;
   }

@@ -132,6 +132,8 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
   AppContext& ctx_;
   TaskState st_;
   bool shown_ = false;
+  // A task is open for entry or change (the field groups are enabled): the description is the user's.
+  bool entryOpen_ = false;
   bool inContactExit_ = false;
   bool inAccountKey_ = false;
 

@@ -247,7 +247,46 @@ TEST_F(ContactWindowsTest, AccessRuleFortyFourLocksCommunication) {
   EXPECT_EQ(m.field("EMail")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(ContactWindowsTest, AFailedSaveIsReportedAndTheWindowCloses) {
+// Contacts made elsewhere may share a priority sequence (0): a change stores the one contact only.
+TEST_F(ContactWindowsTest, AChangeStoresTheOneContactWhenAnotherSharesItsSequence) {
+  f.run("UPDATE DEBContacts SET PrtySeq = 0");
+  openList();
+  list->grid()->setCurrentRow(1);  // Carl
+  f.dialogs().answers = {true};
+  onNextModal<TfrmDEB119A>([&](TfrmDEB119A* m) {
+    m->field("Surname")->setText("Botha-Smit");
+    pressKey(m, Qt::Key_F10);
+  });
+  list->grid()->table()->setFocus();
+  pressKey(list.get(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(names(), "Anna Carl");
+  EXPECT_EQ(contact("Surname", "Name = 'Carl'"), "Botha-Smit");
+  EXPECT_EQ(contact("Surname", "Name = 'Anna'"), "Naidoo");
+  EXPECT_EQ(contact("Title", "Name = 'Anna'"), "MAIN");
+  EXPECT_EQ(contact("EMail", "Name = 'Anna'"), "anna@acme.example");
+}
+
+// A birth date that is no day of the calendar is refused at the field; a real one is stored.
+TEST_F(ContactWindowsTest, ABirthDateThatDoesNotExistIsRefused) {
+  TfrmDEB119A m(f.ctx(), 1, 0, "ACC002", "Beta Motors");
+  test::showActive(m);
+  m.field("Name")->setText("Eve");
+  m.option("MailStmt")->setChecked(false);
+  m.option("MailInv")->setChecked(false);
+  for (const char* date : {"2026/02/30", "2026/13/45", "2025/02/29", "1990/04/31", "1990/00/10"}) {
+    m.field("Birthday")->setText(date);
+    EXPECT_FALSE(m.Validation()) << date;
+    EXPECT_EQ(slot1(&m), "Enter a Valid Birth Date (yyyy/mm/dd)") << date;
+    EXPECT_EQ(m.focusWidget(), m.field("Birthday")) << date;
+  }
+  f.dialogs().answers = {true};
+  m.field("Birthday")->setText("1964/02/29");
+  pressKey(&m, Qt::Key_F10);
+  EXPECT_TRUE(m.xUpdated);
+  EXPECT_EQ(contact("Birthday", "Name = 'Eve'"), "1964/02/29");
+}
+
+TEST_F(ContactWindowsTest, AFailedSaveIsReportedAndTheWindowKeepsTheInput) {
   f.dialogs().answers = {true};
   f.run("DROP TABLE DEBContacts");
   // The keys are there, the contact's columns are not: only the store itself fails.
@@ -260,7 +299,8 @@ TEST_F(ContactWindowsTest, AFailedSaveIsReportedAndTheWindowCloses) {
   m.option("MailInv")->setChecked(false);
   pressKey(&m, Qt::Key_F10);
   EXPECT_FALSE(m.xUpdated);
-  EXPECT_FALSE(m.isVisible());
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_EQ(m.field("Name")->text(), "Frank");
   EXPECT_EQ(slot1(&m), "Failed to save | Transaction rolled back");
   ASSERT_EQ(f.dialogs().callsOf("errorBox").size(), 1u);
   EXPECT_NE(test::readFile(f.session().gSQLPath + "SQLError-Quorvel.TXT").find("'Frank'"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,10 @@ namespace {
 using test::onNextModal;
 using test::pressKey;
 using test::typeText;
+
+constexpr const char* kNotSavedKept = "The task was NOT saved and is kept on screen : press [F10] to try again";
+constexpr const char* kMissingJob4242 =
+    "Linked Job 4242 does not exist : press [F5] to link another job, or Exit there to unlink it";
 
 class TimeLoggingWindowTest : public ::testing::Test {
  protected:
@@ -64,6 +69,23 @@ class TimeLoggingWindowTest : public ::testing::Test {
     list->setFocus();
     for (int guard = 0; guard < 40 && !list->currentText().startsWith(code); ++guard)
       pressKey(list, list->currentIndex() < 0 || list->currentText() < code ? Qt::Key_Down : Qt::Key_Up);
+  }
+  // A single click on a grid row, as the mouse gives it.
+  void clickRow(int row) {
+    const QRect cell = w->grid()->table()->visualRect(w->grid()->model()->index(row, 0));
+    QTest::mouseClick(w->grid()->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+  }
+  // The grid row whose notes are `notes`; -1 when none.
+  int rowOf(const QString& notes) const {
+    for (int row = 0; row < rows(); ++row)
+      if (gridText(w->grid(), row, "Notes") == notes) return row;
+    return -1;
+  }
+  // Loads the row with these notes for change, as a double click does.
+  void loadForChange(const QString& notes) {
+    w->grid()->setCurrentRow(rowOf(notes));
+    w->Update_Task();
   }
   std::string column(const std::string& name, const std::string& where = "1 = 1") {
     return f.value("SELECT " + name + " FROM SVMTimeSheet WHERE " + where);
@@ -277,6 +299,7 @@ TEST_F(TimeLoggingWindowTest, LinkJobAndEscapeSetsItBackToNothing) {
   int listed = -1;
   onNextModal<TfrmTSH001>([&](TfrmTSH001* job) {
     listed = job->grid()->model()->rowCount();
+    test::expectNamedControls(job);
     pressKey(job, Qt::Key_Return);
   });
   pressKey(w.get(), Qt::Key_F5);
@@ -294,7 +317,7 @@ TEST_F(TimeLoggingWindowTest, JobOfAnotherAccountWarnsAndSavesAMissingJobDoesNot
   w->jobField()->setText("4242");
   pressKey(w.get(), Qt::Key_F10);
   EXPECT_EQ(f.count("SVMTimeSheet"), 0);
-  EXPECT_EQ(slot(1), "");
+  EXPECT_EQ(slot(1), kMissingJob4242);
   EXPECT_EQ(w->notesField()->toPlainText(), "linked");
   w->jobField()->setText("1002");
   pressKey(w.get(), Qt::Key_F10);
@@ -464,6 +487,141 @@ TEST_F(TimeLoggingWindowTest, ShowOpenHidesCompletedRowsAndSumsFollowTheGrid) {
   EXPECT_EQ(w->weekHoursField()->text(), "1.00");
 }
 
+// A click on a row shows that row's day; it never replaces a description that was typed or loaded.
+TEST_F(TimeLoggingWindowTest, AClickOnAnotherRowKeepsTheDescriptionBeingEdited) {
+  const auto loaded = f.addTimeSheet("ACC001", "2025/12/09", 1, "loaded notes");
+  const auto other = f.addTimeSheet("ACC002", "2025/12/08", 2, "other notes");
+  open();
+  loadForChange("loaded notes");
+  ASSERT_EQ(w->state().sRecID, loaded);
+  w->notesField()->setPlainText("loaded notes, edited");
+  clickRow(rowOf("other notes"));
+  EXPECT_EQ(w->notesField()->toPlainText(), "loaded notes, edited");
+  EXPECT_EQ(w->todaysHoursLabel()->text(), "Total Hours Logged to 2025/12/08");  // the click still shows its day
+  EXPECT_EQ(w->state().sRecID, loaded);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(column("Notes", "RecID = " + std::to_string(loaded)), "loaded notes, edited");
+  EXPECT_EQ(column("Notes", "RecID = " + std::to_string(other)), "other notes");
+
+  // A new task: the description being typed stays too.
+  enterAccount("ACC001");
+  w->notesField()->setFocus();
+  typeText(w.get(), "typed here");
+  clickRow(rowOf("other notes"));
+  EXPECT_EQ(w->notesField()->toPlainText(), "typed here");
+}
+
+// Enter in the account field accepts the account again; it does not empty the description.
+TEST_F(TimeLoggingWindowTest, EnterOnTheAccountKeepsTheDescription) {
+  const auto id = f.addTimeSheet("ACC001", "2025/12/09", 1, "loaded notes");
+  open();
+  loadForChange("loaded notes");
+  w->notesField()->setPlainText("loaded, then edited");
+  enterAccount("ACC002");
+  EXPECT_EQ(w->notesField()->toPlainText(), "loaded, then edited");
+  EXPECT_EQ(w->state().sUpdateMode, "Y");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(column("Notes", "RecID = " + std::to_string(id)), "loaded, then edited");
+  EXPECT_EQ(column("Account", "RecID = " + std::to_string(id)), "ACC002");
+
+  enterAccount("ACC001");
+  w->notesField()->setPlainText("a new task");
+  enterAccount("ACC002");
+  EXPECT_EQ(w->notesField()->toPlainText(), "a new task");
+}
+
+// A loaded row keeps its own billing code and category, even where the lists hold another
+// technician's codes or another line of business's categories, unless the user chooses others.
+TEST_F(TimeLoggingWindowTest, AChangedRowKeepsItsOwnCodes) {
+  Session& s = f.session();
+  sfg_WriteSession_INIFile(s, "TSH000-TECHCODE", "T02");  // the lists open with T02's codes (NC)
+  sfg_WriteSession_INIFile(s, "TSH000-LOB", "DEV");       // and the categories of DEV (CODE)
+  const auto own = f.addTimeSheet("ACC001", "2025/12/09", 1, "codes of its own");
+  const auto gone = f.addTimeSheet("ACC001", "2025/12/08", 1, "code no longer offered");
+  f.run("UPDATE SVMTimeSheet SET BillCode = 'AH', LOB = '', Category = 'CALL' WHERE RecID = " + std::to_string(own));
+  f.run("UPDATE SVMTimeSheet SET BillCode = 'OLD', Category = 'INST' WHERE RecID = " + std::to_string(gone));
+  open();
+  ASSERT_EQ(w->billCodeList()->count(), 1);
+  const struct {
+    std::int64_t id;
+    const char* notes;
+    const char* billCode;
+    const char* category;
+  } cases[] = {{own, "codes of its own", "AH", "CALL"}, {gone, "code no longer offered", "OLD", "INST"}};
+  for (const auto& c : cases) {
+    loadForChange(c.notes);
+    EXPECT_EQ(w->billCodeList()->currentText(), c.billCode) << c.notes;
+    EXPECT_EQ(w->categoryList()->currentText(), c.category) << c.notes;
+    w->notesField()->setPlainText(QString(c.notes) + " (changed)");
+    pressKey(w.get(), Qt::Key_F10);
+    const std::string where = "RecID = " + std::to_string(c.id);
+    EXPECT_EQ(column("Notes", where), std::string(c.notes) + " (changed)");
+    EXPECT_EQ(column("BillCode", where), c.billCode);
+    EXPECT_EQ(column("Category", where), c.category);
+    EXPECT_EQ(column("TechCode", where), "T01");
+  }
+  // Codes the user chooses are stored.
+  loadForChange("codes of its own (changed)");
+  chooseByKeys(w->billCodeList(), "STD");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(column("BillCode", "RecID = " + std::to_string(own)), "STD");
+}
+
+// The window stores tasks under the stock-sharing branch; its grid and totals show them there.
+TEST_F(TimeLoggingWindowTest, SavedTasksShowWhereTheStockBranchDiffers) {
+  f.session().gStkBranch = "STK";
+  open();
+  fillValidTask("ACC001", "stored under the stock branch");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(column("Branch"), "STK");
+  ASSERT_EQ(rows(), 1);
+  EXPECT_EQ(gridText(w->grid(), 0, "Notes"), "stored under the stock branch");
+  EXPECT_EQ(w->todaysHoursField()->text(), "1.00");
+  EXPECT_EQ(w->weekHoursField()->text(), "1.00");
+}
+
+// A loaded row whose job is gone says why F10 does nothing and how to go on; unlinking saves it.
+TEST_F(TimeLoggingWindowTest, ALoadedRowWhoseJobIsGoneSaysHowToGoOn) {
+  const auto id = f.addTimeSheet("ACC001", "2025/12/09", 1, "job gone");
+  f.run("UPDATE SVMTimeSheet SET JobNo = 4242, BillCode = 'AH'");
+  open();
+  loadForChange("job gone");
+  w->notesField()->setPlainText("job gone, edited");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), kMissingJob4242);
+  EXPECT_EQ(w->state().sUpdateMode, "Y");
+  EXPECT_EQ(column("Notes"), "job gone");
+  onNextModal<TfrmTSH001>([&](TfrmTSH001* job) { pressKey(job, Qt::Key_Escape); });
+  pressKey(w.get(), Qt::Key_F5);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(column("Notes", "RecID = " + std::to_string(id)), "job gone, edited");
+  EXPECT_EQ(column("JobNo", "RecID = " + std::to_string(id)), "0");
+}
+
+// Another program holds the database's write lock past the wait: the save fails, the task stays on
+// screen as it was typed, and F10 saves it once the other program is done.
+TEST_F(TimeLoggingWindowTest, ASaveRefusedWhileAnotherProgramWritesKeepsTheTask) {
+  open();
+  fillValidTask("ACC001", "kept while the database is busy");
+  sql::ConnectionTarget target;
+  target.provider = "SQLite";
+  target.database = f.session().gEXEPath + "main.db";
+  auto other = sql::openConnection(target);
+  other->begin();
+  other->execute("UPDATE SVMTechMaster SET [TechName] = [TechName] WHERE [TechCode] = 'T02'");  // holds the lock
+  pressKey(w.get(), Qt::Key_F10);
+  other->rollback();
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
+  EXPECT_EQ(f.dialogs().callsOf("errorBox").size(), 1u);
+  EXPECT_EQ(w->notesField()->toPlainText(), "kept while the database is busy");
+  EXPECT_EQ(w->accountField()->text(), "ACC001");
+  EXPECT_EQ(w->hoursList()->currentText(), "01 - hour");
+  EXPECT_TRUE(w->saveButton()->isVisible());
+  EXPECT_EQ(slot(1), kNotSavedKept);
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(f.count("SVMTimeSheet", "[Notes] = 'kept while the database is busy'"), 1);
+}
+
 TEST_F(TimeLoggingWindowTest, CopyAsNewTaskLoadsTheRowAsANewTaskOfToday) {
   f.addTimeSheet("ACC002", "2025/12/01", 2.75, "recurring backup check");
   f.run("UPDATE SVMTimeSheet SET BillCode = 'AH', Category = 'CALL', LOB = 'SUP', DateComplete = '2025/12/02', "
@@ -509,6 +667,7 @@ TEST_F(TimeLoggingWindowTest, FailedSaveKeepsTheFormAndTheStatementAndShowsTheDa
   EXPECT_EQ(w->notesField()->toPlainText(), "typed with care");
   EXPECT_EQ(w->accountField()->text(), "ACC001");
   EXPECT_TRUE(w->saveButton()->isVisible());
+  EXPECT_EQ(slot(1), kNotSavedKept);
   EXPECT_EQ(rows(), 0);
   EXPECT_EQ(sfg_ReadSession_INIFile(f.session(), "TSH000-BILLCODE"), "");  // not remembered
 }
@@ -548,6 +707,32 @@ TEST_F(TimeLoggingWindowTest, EveryControlCarriesTheNameOfItsLabel) {
   open();
   test::expectNamedControls(w.get());
   EXPECT_EQ(w->todaysHoursField()->accessibleName(), "Total Hours Logged to 2025/12/10");
+  // The drop-down lists keep their label's name whatever they show; the entry shown is their text.
+  enterAccount("ACC001");
+  const struct {
+    QComboBox* list;
+    const char* name;
+    const char* shown;
+  } lists[] = {{w->techList(), "Technician Code", "T01 - Anna Tech"},
+               {w->hoursList(), "Hours", "00 - hours"},
+               {w->minutesList(), "Minutes", "00 - Mins"},
+               {w->billCodeList(), "Billing Code", ""},
+               {w->lobList(), "Line of business", ""}};
+  for (const auto& l : lists) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(l.list);
+    ASSERT_NE(iface, nullptr) << l.name;
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox) << l.name;
+    EXPECT_EQ(iface->text(QAccessible::Name), l.name) << l.name;
+    EXPECT_EQ(iface->text(QAccessible::Value), l.shown) << l.name;
+    ASSERT_NE(iface->textInterface(), nullptr) << l.name;
+    EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), l.shown) << l.name;
+  }
+  w->hoursList()->setCurrentIndex(2);
+  QAccessibleInterface* hours = QAccessible::queryAccessibleInterface(w->hoursList());
+  EXPECT_EQ(hours->text(QAccessible::Name), "Hours");
+  EXPECT_EQ(hours->textInterface()->text(0, hours->textInterface()->characterCount()), "02 - hours");
+  ASSERT_EQ(hours->childCount(), 1);  // the list of entries
+  EXPECT_EQ(hours->child(0)->childCount() > 0, true);
 }
 
 TEST_F(TimeLoggingWindowTest, ToolbarMaskFollowsActivation) {

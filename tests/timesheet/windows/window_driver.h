@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -78,11 +79,20 @@ inline void typeText(QWidget* widget, const QString& text) {
   QApplication::processEvents();
 }
 
-// Every control of the window carries an accessible name, and every labelled one the text of its label.
+// The name a screen reader (or a desktop test) finds a control by: its accessible interface's.
+inline QString accessibleNameOf(QWidget* control) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+  return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Every control of the window carries an accessible name, and every labelled one the text of its
+// label, as its accessible interface gives it (a drop-down list included, whatever it shows).
 inline void expectNamedControls(QWidget* window) {
   for (QLabel* label : window->findChildren<QLabel*>()) {
     if (label->buddy()) {
-      EXPECT_EQ(label->buddy()->accessibleName(), QString(label->text()).remove('&')) << label->text().toStdString();
+      const QString caption = QString(label->text()).remove('&');
+      EXPECT_EQ(label->buddy()->accessibleName(), caption) << label->text().toStdString();
+      EXPECT_EQ(accessibleNameOf(label->buddy()), caption) << label->text().toStdString();
     }
   }
   for (QWidget* control : window->findChildren<QWidget*>()) {
@@ -91,6 +101,8 @@ inline void expectNamedControls(QWidget* window) {
                            qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QAbstractButton*>(control);
     if (isControl) {
       EXPECT_FALSE(control->accessibleName().isEmpty())
+          << control->metaObject()->className() << " " << control->objectName().toStdString();
+      EXPECT_EQ(accessibleNameOf(control), control->accessibleName())
           << control->metaObject()->className() << " " << control->objectName().toStdString();
     }
   }
