@@ -1,7 +1,6 @@
 // qrvadmin sql: runs T-SQL batches on any connection the program can open and prints the rows.
 #include <iostream>
 #include <memory>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,8 +63,7 @@ int runBatches(sql::Connection& conn, const std::vector<std::string>& batches) {
   for (const std::string& batch : batches) {
     if (blank(batch)) continue;
     try {
-      auto rs = conn.query(batch);
-      printResult(*rs, std::cout);
+      conn.queryEach(batch, [](sql::ResultSet& rs) { printResult(rs, std::cout); });
     } catch (const sql::SqlError& e) {
       std::cout.flush();
       std::cerr << e.what() << '\n';
