@@ -304,7 +304,8 @@ TEST(DialectParse, UnsupportedConstructsNameThemselves) {
   };
   const Case cases[] = {
       {"SELECT * FROM T WITH (UPDLOCK)", "table hint UPDLOCK"},
-      {"SELECT CONVERT(int, '1')", "function CONVERT"},
+      {"SELECT CONVERT(varchar(10), '2025/01/01', 111)", "CONVERT with a style"},
+      {"SELECT CONVERT(datetime, '2025/01/01')", "CONVERT to datetime"},
       {"SELECT DATEADD(day, 1, '2025/01/01')", "function DATEADD"},
       {"SELECT @x", "variable @x"},
       {"SELECT * FROM T ORDER BY a OFFSET 0 ROWS", "OFFSET"},

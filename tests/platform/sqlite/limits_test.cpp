@@ -102,6 +102,28 @@ TEST_F(LimitsOnAConnection, NestingSqliteCannotReadIsTheSameClearError) {
   EXPECT_EQ(errorOf("SELECT " + repeat("1 - ", 5000) + "1"), kNestedTooDeeply);
 }
 
+// Where SQLite's parser or one of its limits refuses what the translation wrote, the message is the
+// layer's own: T-SQL's syntax message, or one that names the limit. SQLite's wording never reaches
+// the user.
+TEST_F(LimitsOnAConnection, SqliteRefusalsAreWordedAsTheLayersOwn) {
+  std::string columns = "1 AS c0";
+  for (int i = 1; i <= 2000; ++i) columns += ", 1 AS c" + std::to_string(i);
+  const struct {
+    std::string sql;
+    std::string message;
+  } cases[] = {
+      {"SELECT 1" + repeat(" UNION ALL SELECT 1", 500),
+       "The query joins too many SELECT statements with UNION, EXCEPT or INTERSECT: the embedded database allows at "
+       "most 500."},
+      {"SELECT " + columns, "The statement names too many columns: the embedded database allows at most 2000."},
+      {"SELECT FROM T", "Incorrect syntax near 'FROM'."},
+      {"SELECT 1 WHERE AND 1 = 1", "Incorrect syntax near 'AND'."},
+      {"SELECT 1 AS a ORDER BY a UNION ALL SELECT 2", "Incorrect syntax near the keyword 'UNION'."},
+      {"SELECT 1 AS a ORDER BY a EXCEPT SELECT 2", "Incorrect syntax near the keyword 'EXCEPT'."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOf(c.sql), c.message) << c.sql.substr(0, 60);
+}
+
 TEST_F(LimitsOnAConnection, ByteOrderMarkStartsABatch) {
   conn->execute("\xEF\xBB\xBF" "CREATE TABLE [dbo].[T] ([RecID] int IDENTITY(1, 1) NOT NULL, [a] nvarchar(10))");
   conn->execute("\xEF\xBB\xBF" "INSERT INTO T ([a]) VALUES ('x') ;\nINSERT INTO T ([a]) VALUES ('y')");

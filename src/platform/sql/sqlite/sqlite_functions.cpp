@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -128,6 +130,72 @@ void addFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// An operand of "/" or "%" as a number: whole or floating-point. Text converts as SQL Server
+// converts a character operand (and fails when it is no number); NULL gives false with no error.
+struct Operand {
+  bool whole = true;
+  sqlite3_int64 i = 0;
+  double d = 0;
+  double asDouble() const { return whole ? static_cast<double>(i) : d; }
+  bool zero() const { return whole ? i == 0 : d == 0; }
+};
+
+bool readOperand(sqlite3_value* v, int otherType, Operand& out, std::string& error) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      out.i = sqlite3_value_int64(v);
+      return true;
+    case SQLITE_FLOAT:
+      out.whole = false;
+      out.d = sqlite3_value_double(v);
+      return true;
+    case SQLITE_TEXT: {
+      double d = 0;
+      bool integral = true;
+      std::string_view text = textOf(v);
+      if (!parseNumber(text, d, integral)) return error = conversionFailure(text, otherType), false;
+      if (integral && std::fabs(d) < 9.2e18) {
+        out.i = static_cast<sqlite3_int64>(std::strtoll(std::string(text).c_str(), nullptr, 10));
+      } else {
+        out.whole = false;
+        out.d = d;
+      }
+      return true;
+    }
+    default:
+      error = "Operand type clash: varbinary is incompatible with int";
+      return false;
+  }
+}
+
+// qrv_div(a, b) and qrv_mod(a, b): SQL Server's "/" and "%". Whole numbers divide to a whole number
+// (cut towards zero) and the remainder takes the dividend's sign; a zero divisor fails the statement
+// as on SQL Server, where SQLite's own operators answer NULL.
+void divideFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const bool modulo = sqlite3_user_data(ctx) != nullptr;
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  Operand a, b;
+  std::string error;
+  if (!readOperand(argv[0], sqlite3_value_type(argv[1]), a, error) ||
+      !readOperand(argv[1], sqlite3_value_type(argv[0]), b, error))
+    return sqlite3_result_error(ctx, error.c_str(), -1);
+  if (b.zero()) return sqlite3_result_error(ctx, "Divide by zero error encountered.", -1);
+  if (a.whole && b.whole) {
+    if (b.i == -1) {
+      // The one quotient that does not fit: the smallest whole number divided by -1.
+      if (!modulo && a.i == std::numeric_limits<sqlite3_int64>::min())
+        return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type bigint.", -1);
+      return sqlite3_result_int64(ctx, modulo ? 0 : -a.i);
+    }
+    return sqlite3_result_int64(ctx, modulo ? a.i % b.i : a.i / b.i);
+  }
+  const double r = modulo ? std::fmod(a.asDouble(), b.asDouble()) : a.asDouble() / b.asDouble();
+  if (!std::isfinite(r))
+    return sqlite3_result_error(ctx, "Arithmetic overflow error converting expression to data type float.", -1);
+  sqlite3_result_double(ctx, r);
+}
+
 // CAST(x AS nvarchar(n)): numbers in SQL Server's text form, cut to n characters (-1: no limit).
 void castTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   int type = sqlite3_value_type(argv[0]);
@@ -248,11 +316,14 @@ void registerFunctions(sqlite3* db, FunctionContext* ctx) {
     void* data;
     void (*body)(sqlite3_context*, int, sqlite3_value**);
   };
+  static int modulo = 1;  // qrv_mod's user data: any pointer that is not null
   const Function functions[] = {
       {"qrv_now", 0, clock, ctx, nowFunction},
       {"qrv_spid", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, ctx, spidFunction},
       {"qrv_add", -1, pure, nullptr, addFunction},
       {"qrv_cast_text", 2, pure, nullptr, castTextFunction},
+      {"qrv_div", 2, pure, nullptr, divideFunction},
+      {"qrv_mod", 2, pure, &modulo, divideFunction},
       {"qrv_object_part", 1, pure, nullptr, objectPartFunction},
       {"qrv_col_name", 2, SQLITE_UTF8, ctx, colNameFunction},
       {"qrv_object_name", 1, SQLITE_UTF8, ctx, objectNameFunction},

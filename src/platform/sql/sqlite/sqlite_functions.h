@@ -1,5 +1,6 @@
 // SQL functions the translated statements call: the server clock, the session id, SQL Server's
-// "+" (joins two texts, adds otherwise), CAST to a character type, and the catalogue look-ups
+// "+" (joins two texts, adds otherwise), "/" and "%" (a zero divisor is an error), CAST to a
+// character type, and the catalogue look-ups
 // behind COL_NAME(), OBJECT_ID() and OBJECT_NAME(). The text functions are in sqlite_text_rules.h,
 // the conversions on write in sqlite_values.h.
 #pragma once

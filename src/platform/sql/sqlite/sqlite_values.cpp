@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "platform/sql/connection.h"
 #include "platform/text.h"
@@ -139,6 +140,11 @@ Stored decimalValue(std::string_view text, const ColumnType& c, const std::strin
   return std::strtod(rounded.c_str(), nullptr);
 }
 
+// A real column holds single precision: larger magnitudes overflow it.
+bool fitsReal(double v, const ColumnType& c) {
+  return c.type->name != "real" || std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 // A double in plain decimal digits, shortest form that reads back the same.
 std::string fixedText(double v) {
   char buf[400];
@@ -168,7 +174,7 @@ Stored convertText(std::string_view text, bool national, const ColumnType& c) {
     case TypeClass::Float: {
       if (t.empty()) return 0.0;
       double v = isDecimalText(t, true) ? toDouble(t) : NAN;
-      if (!std::isfinite(v))
+      if (!std::isfinite(v) || !fitsReal(v, c))
         throw SqlError(std::string("Error converting data type ") + textType(national) + " to " + typeName(c) + ".");
       return v;
     }
@@ -218,6 +224,7 @@ Stored convertNumber(const Stored& value, const ColumnType& c) {
     case TypeClass::Bit:
       return std::int64_t{asDouble != 0 ? 1 : 0};
     case TypeClass::Float:
+      if (!std::isfinite(asDouble) || !fitsReal(asDouble, c)) overflow(c);
       return asDouble;
     case TypeClass::Decimal:
       if (!std::isfinite(asDouble)) overflow(c);
@@ -250,8 +257,10 @@ std::string storedText(const Stored& value) {
 
 namespace {
 
-// qrv_store(value, type, precision, scale)
-void storeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// qrv_store(value, type, precision, scale), and qrv_cast(value, type, precision, scale, national)
+// for CAST and CONVERT: the same conversions, text named nvarchar in the messages when `national`.
+void storeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const bool cast = argc == 5;
   int kind = sqlite3_value_type(argv[0]);
   if (kind == SQLITE_NULL) return sqlite3_result_null(ctx);
   const unsigned char* name = sqlite3_value_text(argv[1]);
@@ -269,7 +278,9 @@ void storeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     } else if (kind == SQLITE_TEXT) {
       const unsigned char* p = sqlite3_value_text(argv[0]);
       out = convertText(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(argv[0]))),
-                        false, c);
+                        cast && sqlite3_value_int(argv[4]) != 0, c);
+    } else if (cast) {
+      throw SqlError("Unsupported T-SQL construct: CAST of binary data to " + typeName(c));
     } else {
       throw SqlError("Implicit conversion from data type varbinary to " + typeName(c) +
                      " is not allowed. Use the CONVERT function to run this query.");
@@ -286,9 +297,11 @@ void storeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 void registerStoreFunction(sqlite3* db) {
-  int rc = sqlite3_create_function(db, "qrv_store", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                   storeFunction, nullptr, nullptr);
-  if (rc != SQLITE_OK) throw SqlError(std::string("Could not register qrv_store: ") + sqlite3_errmsg(db));
+  for (auto [name, args] : {std::pair{"qrv_store", 4}, std::pair{"qrv_cast", 5}}) {
+    int rc = sqlite3_create_function(db, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                     storeFunction, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw SqlError(std::string("Could not register ") + name + ": " + sqlite3_errmsg(db));
+  }
 }
 
 }  // namespace qrv::sql::sqlite

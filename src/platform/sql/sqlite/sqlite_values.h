@@ -36,7 +36,9 @@ Stored convertLiteral(std::string_view literal, const ColumnType& column);
 std::string storedText(const Stored& value);
 
 // Registers qrv_store(value, type, precision, scale), the run-time form of the conversions for
-// values that are no literal (parameters, expressions). Throws SqlError when SQLite refuses it.
+// values that are no literal (parameters, expressions), and qrv_cast(value, type, precision, scale,
+// national), the same conversions for CAST and CONVERT to a number type. Throws SqlError when SQLite
+// refuses one.
 void registerStoreFunction(sqlite3* db);
 
 }  // namespace qrv::sql::sqlite

@@ -134,6 +134,9 @@ class Emitter {
   void emitParam(const Token& t);
   void emitFunction(size_t nameIndex);
   void emitCast(size_t open);
+  void emitConvert(size_t open);
+  void emitConversion(Range expression, size_t typeIndex, size_t typeEnd, const char* function);
+  size_t castTypeIndex(size_t open) const;
   size_t emitName(size_t i, size_t e);
   std::string objectName(size_t& i, size_t e) const;
   void checkTableHints(size_t open) const;
@@ -323,14 +326,10 @@ Type Emitter::chainType(const Chain& c) {
 Type Emitter::functionType(size_t nameIndex) {
   const std::string u = upperAscii(t_[nameIndex].text);
   size_t open = nameIndex + 1;
-  if (u == "CAST") {
-    // The type follows the last AS at the group's own level.
-    size_t as = 0;
-    for (size_t i = open + 1; i < closeOf(open);
-         i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
-      if (isWord(t_[i], "AS")) as = i;
-    if (as == 0) return Type::Unknown;
-    const TypeTraits* type = findType(t_[as + 1].text);
+  if (u == "CAST" || u == "CONVERT") {
+    size_t typeIndex = u == "CAST" ? castTypeIndex(open) : open + 1;
+    if (typeIndex == 0 || typeIndex >= closeOf(open)) return Type::Unknown;
+    const TypeTraits* type = findType(t_[typeIndex].text);
     if (!type) return Type::Unknown;
     return type->typeClass == TypeClass::Character ? Type::Text : isNumeric(*type) ? Type::Number : Type::Unknown;
   }
@@ -398,6 +397,7 @@ void Emitter::sequence(size_t b, size_t e) {
     }
     if (u == "TOP") {
       if (!limit.empty()) syntaxErrorNear(k);
+      if (isWord(t_[b], "DELETE")) unsupported("DELETE TOP");
       if (i + 1 < e && isPunct(t_[i + 1], "(")) {
         limit = {i + 2, closeOf(i + 1)};
         i = closeOf(i + 1) + 1;
@@ -479,13 +479,20 @@ size_t Emitter::emitChain(size_t i, size_t e, bool afterComparison) {
   return c.end;
 }
 
+// A product: "*" as SQLite writes it; "/" and "%" as the layer's functions, which fail on a zero
+// divisor as SQL Server does ("Divide by zero error encountered.") where SQLite answers NULL. The
+// functions open before the first operand, innermost last, so a / b * c stays (a / b) * c.
 void Emitter::emitTerm(const Chain& c, size_t first, size_t last) {
+  for (size_t k = last; k-- > first;) {
+    if (c.ops[k]->text == "/") out += "qrv_div(";
+    else if (c.ops[k]->text == "%") out += "qrv_mod(";
+  }
   emitOperand(c.operands[first], false);
   for (size_t k = first; k < last; ++k) {
-    out += ' ';
-    out += c.ops[k]->text;
-    out += ' ';
+    const bool function = c.ops[k]->text == "/" || c.ops[k]->text == "%";
+    out += function ? ", " : " " + c.ops[k]->text + " ";
     emitOperand(c.operands[k + 1], false);
+    if (function) out += ')';
   }
 }
 
@@ -740,6 +747,7 @@ void Emitter::emitFunction(size_t nameIndex) {
   const size_t open = nameIndex + 1, close = closeOf(open);
   if (refusedWords().count(u)) unsupported(u);
   if (u == "CAST") return emitCast(open);
+  if (u == "CONVERT") return emitConvert(open);
   if (u == "COUNT" || u == "SUM" || u == "MAX" || u == "MIN" || u == "AVG" || u == "COUNT_BIG") {
     out += u == "COUNT_BIG" ? "COUNT" : u;
     out += '(';
@@ -853,26 +861,51 @@ void Emitter::emitFunction(size_t nameIndex) {
   unsupported("function " + nameToken.text);
 }
 
+// The type token of CAST(expr AS type...): after the last AS at the group's own level; 0 when there
+// is none.
+size_t Emitter::castTypeIndex(size_t open) const {
+  size_t as = 0;
+  for (size_t i = open + 1; i < closeOf(open); i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
+    if (isWord(t_[i], "AS")) as = i;
+  return as == 0 ? 0 : as + 1;
+}
+
 void Emitter::emitCast(size_t open) {
   // CAST(expr AS type[(n[, s])])
   const size_t close = closeOf(open);
-  size_t as = 0;
-  for (size_t i = open + 1; i < close; i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
-    if (isWord(t_[i], "AS")) as = i;
-  if (as == 0 || as == open + 1 || as + 1 >= close || t_[as + 1].kind != TokenKind::Word)
+  const size_t typeIndex = castTypeIndex(open);
+  if (typeIndex == 0 || typeIndex == open + 2 || typeIndex >= close || t_[typeIndex].kind != TokenKind::Word)
     throw SqlError("Incorrect syntax near 'CAST'.");
-  const std::string typeName = lowerAscii(t_[as + 1].text);
+  emitConversion({open + 1, typeIndex - 1}, typeIndex, close, "CAST");
+}
+
+void Emitter::emitConvert(size_t open) {
+  // CONVERT(type[(n[, s])], expr): the same conversion as CAST; the style argument is not read.
+  std::vector<Range> args = splitList(open + 1, closeOf(open));
+  if (args.size() == 3) unsupported("CONVERT with a style");
+  if (args.size() != 2 || args[0].empty() || args[1].empty() || t_[args[0].b].kind != TokenKind::Word)
+    throw SqlError("Incorrect syntax near 'CONVERT'.");
+  emitConversion(args[1], args[0].b, args[0].e, "CONVERT");
+}
+
+// Writes `expression` converted to the type written at tokens [typeIndex, typeEnd). Numbers convert
+// as SQL Server converts them: text that is no number of the type and values outside its range
+// fail with SQL Server's messages, where SQLite's own CAST would answer 0 or a clamped value.
+void Emitter::emitConversion(Range expression, size_t typeIndex, size_t typeEnd, const char* function) {
+  const std::string typeName = lowerAscii(t_[typeIndex].text);
+  const TypeTraits* type = findType(typeName);
+  if (!type) unsupported(std::string(function) + " to " + typeName);
   std::vector<std::string_view> typeArgs;
-  if (as + 2 < close) {
-    if (!isPunct(t_[as + 2], "(") || closeOf(as + 2) + 1 != close) unsupported("CAST to " + typeName);
-    for (Range a : splitList(as + 3, closeOf(as + 2))) {
+  if (typeIndex + 1 < typeEnd) {
+    if (!isPunct(t_[typeIndex + 1], "(") || closeOf(typeIndex + 1) + 1 != typeEnd)
+      unsupported(std::string(function) + " to " + typeName);
+    for (Range a : splitList(typeIndex + 2, closeOf(typeIndex + 1))) {
       if (a.e != a.b + 1 || !(t_[a.b].kind == TokenKind::Number || isWord(t_[a.b], "max"))) syntaxErrorNear(t_[a.b]);
+      if (t_[a.b].kind != TokenKind::Number && !type->allowsMax) syntaxErrorNear(t_[a.b]);
       typeArgs.push_back(t_[a.b].text);
     }
   }
-  const TypeTraits* type = findType(typeName);
-  if (!type) unsupported("CAST to " + typeName);
-  auto expression = [&] { sequence(open + 1, as); };
+  auto value = [&] { sequence(expression.b, expression.e); };
   switch (type->typeClass) {
     case TypeClass::Character: {
       // SQL Server's default length for CAST to a character type is 30.
@@ -880,32 +913,34 @@ void Emitter::emitCast(size_t open) {
       if (!typeArgs.empty()) n = equalsNoCase(typeArgs[0], "max") ? "-1" : std::string(typeArgs[0]);
       if (type->fixedLength) n = std::to_string(*type->fixedLength);
       out += "qrv_cast_text(";
-      expression();
+      value();
       out += ", " + n + ") COLLATE ";
       out += kCollation;
       return;
     }
     case TypeClass::Integer:
     case TypeClass::Bit:
-      out += "CAST(";
-      expression();
-      out += " AS INTEGER)";
-      return;
     case TypeClass::Float:
     case TypeClass::Money:
-      out += "CAST(";
-      expression();
-      out += " AS REAL)";
+    case TypeClass::Decimal: {
+      // qrv_cast(value, type, precision, scale, national): a N'...' literal is nvarchar in the
+      // messages, other text varchar.
+      std::string precision = "0", scale = "0";
+      if (type->typeClass == TypeClass::Decimal) {
+        if (!typeArgs.empty()) precision = std::string(typeArgs[0]);
+        if (typeArgs.size() > 1) scale = std::string(typeArgs[1]);
+      }
+      const bool national = expression.e == expression.b + 1 && t_[expression.b].kind == TokenKind::String &&
+                            t_[expression.b].national;
+      out += "qrv_cast(";
+      value();
+      out += ", '";
+      out += type->name;
+      out += "', " + precision + ", " + scale + (national ? ", 1)" : ", 0)");
       return;
-    case TypeClass::Decimal:
-      out += "round(CAST(";
-      expression();
-      out += " AS REAL), ";
-      out += typeArgs.size() > 1 ? std::string(typeArgs[1]) : "0";
-      out += ')';
-      return;
+    }
     default:
-      unsupported("CAST to " + typeName);
+      unsupported(std::string(function) + " to " + typeName);
   }
 }
 
@@ -1093,7 +1128,8 @@ const std::vector<std::string_view>& emittedFunctions() {
       "qrv_replace",   "ifnull",       "coalesce",       "nullif",        "abs",         "round",
       "qrv_left",      "qrv_right",    "qrv_charindex",  "count",         "sum",         "max",
       "min",           "avg",          "qrv_now",        "qrv_spid",      "qrv_add",     "qrv_cast_text",
-      "qrv_col_name",  "qrv_object_id", "qrv_object_name", "qrv_store",   "like"};
+      "qrv_col_name",  "qrv_object_id", "qrv_object_name", "qrv_store",   "like",
+      "qrv_cast",      "qrv_div",      "qrv_mod"};
   return f;
 }
 
