@@ -1,7 +1,11 @@
 // qrvadmin demo DIR [--fingerprint 01|02]: a complete workspace on the embedded databases, with
 // data a new user can work with at once. The demo user signs in as DEMO with the password DEMO, or
 // with the simulated finger DEMO-RIGHT-INDEX on a workspace set up for a fingerprint reader.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "data/sql_builder.h"
 #include "platform/fingerprint/simulated_reader.h"
 #include "platform/ini.h"
+#include "platform/private_files.h"
 #include "schema/register_settings.h"
 #include "schema/upgrade.h"
 #include "workspace.h"
@@ -43,7 +48,9 @@ fs::path configFileOf(const fs::path& dir) {
 // empty leaves it without.
 void writeMachineConfig(const fs::path& dir, const std::string& deviceCode) {
   fs::path file = configFileOf(dir);
-  fs::create_directories(file.parent_path());
+  std::string error;
+  if (!openFolderBelow(dir.string(), fs::relative(file.parent_path(), dir).string(), true, error).valid())
+    throw std::runtime_error(error);
   IniFile ini;
   ini.write("Common", "Connector", "SQLite");
   ini.write("Common", "DBName", "db/common.db");
@@ -63,7 +70,7 @@ void writeMachineConfig(const fs::path& dir, const std::string& deviceCode) {
     ini.write("HelpDevice", "Reader", "simulated");
     ini.write("HelpDevice", "SampleFile", kSampleFile);
   }
-  if (!ini.save(file.string())) throw std::runtime_error("cannot write " + file.string());
+  if (!ini.save(file.string(), dir.string())) throw std::runtime_error("cannot write " + file.string());
 }
 
 std::string q(const std::string& v) { return QuotedStr(v); }
@@ -324,6 +331,19 @@ void fillRegister(AppContext& ctx) {
   b.runOn(ctx.cfgData);
 }
 
+// The workspace folder and its db folder, private to the user when this command makes them (a
+// folder that is already there keeps its mode: what the command writes into it is private anyway).
+void makeWorkspaceFolder(const fs::path& dir) {
+  if (!fs::exists(dir)) {
+    fs::create_directories(dir.parent_path());
+    if (::mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot make the folder " + dir.string() + ": " + std::strerror(errno));
+    ::chmod(dir.c_str(), kPrivateFolderMode);  // whatever the umask left of it
+  }
+  std::string error;
+  if (!openFolderBelow(dir.string(), "db", true, error).valid()) throw std::runtime_error(error);
+}
+
 int runDemo(const std::string& folder, const std::string& deviceCode) {
   const fs::path dir = fs::absolute(folder);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
@@ -331,7 +351,7 @@ int runDemo(const std::string& folder, const std::string& deviceCode) {
               << " already holds a workspace; it is left as it is (choose another folder or remove it first)\n";
     return 1;
   }
-  fs::create_directories(dir / "db");
+  makeWorkspaceFolder(dir);
   writeMachineConfig(dir, deviceCode);
 
   WorkspaceContext workspace(dir.string());

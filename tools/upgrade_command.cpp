@@ -35,14 +35,16 @@ schema::DatabaseKind kindOf(const std::string& database) {
 
 // The plan of a dry run on an embedded database is the real run on a scratch copy of it (the file
 // with its write-ahead log, or nothing when the database does not exist yet): the same statements
-// in the same order, and nothing of the workspace is written or created.
+// in the same order, and nothing of the workspace is written or created. The copy is private to
+// the user (its folder is made 0700) and keeps the file's name; what the run reports names the
+// real file, not the copy.
 class ScratchCopy {
  public:
-  explicit ScratchCopy(const fs::path& database) {
+  explicit ScratchCopy(const fs::path& database) : database_(database) {
     std::string pattern = (fs::temp_directory_path() / "qrvadmin-plan-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the plan's copy");
     dir_ = pattern;
-    file_ = dir_ / "plan.db";
+    file_ = dir_ / database.filename();
     if (fs::exists(database)) fs::copy_file(database, file_);
     const fs::path wal = database.string() + "-wal";
     if (fs::exists(wal)) fs::copy_file(wal, file_.string() + "-wal");
@@ -53,15 +55,26 @@ class ScratchCopy {
   }
   const fs::path& file() const { return file_; }
 
+  // `text` with the copy's path replaced by the real file's.
+  std::string shown(std::string text) const {
+    const std::string copy = file_.string(), real = database_.string();
+    for (size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at + real.size()))
+      text.replace(at, copy.size(), real);
+    return text;
+  }
+
  private:
-  fs::path dir_, file_;
+  fs::path database_, dir_, file_;
 };
 
 // Prints the statements (dry run, or --statements) or the operation and object of each change.
 struct Listing {
   AppContext& ctx;
   bool printStatements;
+  const ScratchCopy* copy = nullptr;  // a dry run's copy, whose path the messages do not show
   int failed = 0;
+
+  std::string shown(const std::string& text) const { return copy ? copy->shown(text) : text; }
 
   void operator()(const schema::ChangeStatement& c, bool ok) {
     if (printStatements)
@@ -70,7 +83,7 @@ struct Listing {
       std::cout << c.operation << " " << c.object;
     if (!ok) {
       ++failed;
-      std::cout << "  -- FAILED: " << ctx.session.gErrorMsg;
+      std::cout << "  -- FAILED: " << shown(ctx.session.gErrorMsg);
     }
     std::cout << "\n";
   }
@@ -82,7 +95,7 @@ int runEngine(schema::SchemaEngine& engine, const UpgradeOptions& o, Listing& li
     schema::upgradeDatabase(engine, kindOf(o.database));
   } catch (const schema::SchemaError& e) {
     std::cout << engine.changeCount() << countText << "\n";
-    std::cerr << "qrvadmin upgrade: the run ended early: " << e.what() << "\n";
+    std::cerr << "qrvadmin upgrade: the run ended early: " << listing.shown(e.what()) << "\n";
     return 1;
   }
   std::cout << engine.changeCount() << countText;
@@ -101,11 +114,16 @@ int runUpgrade(const UpgradeOptions& o) {
       fs::path file = settings.database;
       if (file.is_relative()) file = fs::path(ctx.session.gEXEPath) / file;
       ScratchCopy copy(file);
+      listing.copy = &copy;
       settings.database = copy.file().string();
       // A statement that fails on the copy keeps its error file beside the copy, not in the workspace.
       ctx.session.gSQLPath = copy.file().parent_path().string() + "/";
       spare.useSettings(settings);
-      spare.ConnectDB_TIL();
+      try {
+        spare.ConnectDB_TIL();
+      } catch (const std::exception& e) {
+        throw std::runtime_error(copy.shown(e.what()));
+      }
       schema::SchemaEngine engine(ctx, spare);
       const int rc = runEngine(engine, o, listing, " change statements would run");
       spare.CloseDB_TIL();

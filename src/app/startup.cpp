@@ -9,6 +9,8 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
+#include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/shell.h"
 
 namespace qrv {
@@ -62,15 +64,18 @@ void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
   s.gVisProgs.clear();
   s.gImageStream.clear();
   s.gFormCount = 0;
-  for (const char* folder : {"Temp", "SQL", "LOGS", "PDF", "Upgrades", "Session"}) {
-    std::error_code ec;
-    fs::create_directory(s.gEXEPath + folder, ec);  // a failure shows where the folder is used
-  }
+  // Private to the user, reached through no link; a failure shows where the folder is used. What
+  // is noted meanwhile goes to the program's log (LOGS/qrvTSH.log).
+  setLogFile(s.gEXEPath, "LOGS/" + fs::path(s.gEXEName).stem().string() + ".log");
+  makePrivateFolders(s.gEXEPath, {"Temp", "SQL", "LOGS", "PDF", "Upgrades", "Session"});
 }
 
 bool sfg_ReadSysReg(AppContext& ctx) {
   const std::string path = machineConfigFile(ctx.systemRoot);
   if (path.empty()) return false;
+  // It holds the common database's password. One kept in the program folder (a workspace) is the
+  // user's own; a machine-wide one is left to whoever set the machine up.
+  if (!pathBelow(ctx.session.gEXEPath, path).empty()) tightenToPrivate(path);
   const IniFile ini = IniFile::load(path);
   Session& s = ctx.session;
   s.gCmnConnector = ini.read("Common", "Connector");
@@ -119,7 +124,7 @@ std::string sessionFilePath(const Session& s) {
 }
 
 void sfg_WriteSession_INIFile(const Session& s, const std::string& key, const std::string& value) {
-  iniWriteString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key, value);
+  iniWriteString(sessionFilePath(s), "qrv" + trimText(s.gModCode), key, value, s.gEXEPath);
 }
 
 std::string sfg_ReadSession_INIFile(const Session& s, const std::string& key) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 
+#include "platform/private_files.h"
 #include "platform/sql/connection_text.h"
 #include "platform/text.h"
 #include "platform/wait_hook.h"
@@ -102,23 +103,19 @@ bool DataModule::open(const std::string& provider, const std::string& server, co
 
 namespace {
 
-// Writes the batch one line per buffer line, over any earlier content. The file is opened without
-// following a link (a link planted in the SQL folder must not make a failed write overwrite the
-// file it points to). Returns empty, or why the batch could not be kept.
-std::string writeErrorFile(const std::string& path, const StatementBuffer& lines,
+// Writes the batch one line per buffer line, over any earlier content, into a private file. Neither
+// the file nor a folder below the program folder is followed through a link (a link planted as the
+// SQL folder or in it must not make a failed write overwrite what it points to). Returns empty, or
+// why the batch could not be kept.
+std::string writeErrorFile(const std::string& programFolder, const std::string& path, const StatementBuffer& lines,
                            const std::vector<std::string>& secrets) {
   std::string text;
   for (const auto& line : lines) text += maskSecrets(line, secrets, false) + '\n';
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ELOOP ? std::string("the file is a link") : std::string(std::strerror(errno));
   std::string reason;
-  for (size_t done = 0; done < text.size() && reason.empty();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) reason = n < 0 ? std::strerror(errno) : "nothing could be written";
-    else done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+  FileDescriptor fd = openFileBelow(programFolder, path, reason);
+  if (!fd.valid()) return reason;
+  reason = writeAll(fd.get(), text);
+  if (::close(fd.release()) != 0 && reason.empty()) reason = std::strerror(errno);
   return reason;
 }
 
@@ -181,7 +178,7 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
         // The connection is gone; nothing was committed.
       }
     }
-    const std::string reason = writeErrorFile(errorFile, lines, secrets);
+    const std::string reason = writeErrorFile(session_.gEXEPath, errorFile, lines, secrets);
     if (!reason.empty()) {
       keepFailure_ = "The statement could not be kept in " + errorFile + ": " + reason;
       failure += "\r" + keepFailure_;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include "platform/private_files.h"
 #include "platform/text.h"
 
 namespace qrv {
@@ -170,24 +171,34 @@ std::string IniFile::text() const {
   return out;
 }
 
-bool IniFile::save(const std::string& path) const {
-  static std::atomic<unsigned> counter{0};
-  std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);  // keep the file's mode
-  std::string content = text();
-  bool ok = true;
-  for (size_t done = 0; ok && done < content.size();) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+bool IniFile::save(const std::string& path, const std::string& base) const {
+  // The folder is reached through no link below `base`; the new content is written beside the file
+  // under a hidden name and renamed over it within that folder.
+  std::string folderBase = base, relative = pathBelow(base, path);
+  if (relative.empty()) {
+    const size_t slash = path.find_last_of('/');
+    folderBase = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    relative = slash == std::string::npos ? path : path.substr(slash + 1);
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
+  const size_t slash = relative.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  std::string error;
+  FileDescriptor dir = openFolderBelow(folderBase, folder, false, error);
+  if (!dir.valid() || name.empty()) return false;
+  static std::atomic<unsigned> counter{0};
+  const std::string tmp = "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  FileDescriptor fd(::openat(dir.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             kPrivateFileMode));
+  if (!fd.valid()) return false;
+  // The file keeps its owner's permissions and is nobody else's: it may hold a password.
+  struct stat st{};
+  const bool exists = ::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  ::fchmod(fd.get(), exists ? st.st_mode & 07700 : kPrivateFileMode);
+  bool ok = writeAll(fd.get(), text()).empty();
+  if (::close(fd.release()) != 0) ok = false;
+  if (ok && ::renameat(dir.get(), tmp.c_str(), dir.get(), name.c_str()) != 0) ok = false;
+  if (!ok) ::unlinkat(dir.get(), tmp.c_str(), 0);
   return ok;
 }
 
@@ -197,12 +208,12 @@ std::string iniReadString(const std::string& path, const std::string& section, c
 }
 
 bool iniWriteString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value) {
+                    const std::string& value, const std::string& base) {
   std::string text;
   // A file that exists but cannot be read must not be replaced by one holding only this key.
   if (readWholeFile(path, text) == ReadResult::Failed) return false;
   IniFile f = IniFile::parse(text);
-  return f.write(section, key, value) && f.save(path);
+  return f.write(section, key, value) && f.save(path, base);
 }
 
 }  // namespace qrv

@@ -31,8 +31,11 @@ class IniFile {
 
   // The document as file content, with the line ends and byte-order mark it was read with.
   std::string text() const;
-  // Replaces the file with text() (written beside it, then renamed over it); false on failure.
-  bool save(const std::string& path) const;
+  // Replaces the file with text() (written beside it, then renamed over it); false on failure. The
+  // file is its owner's only (0600 when new; an existing one keeps its owner's permissions). With
+  // `base`, a folder of `path` below `base` that is a symbolic link fails the save
+  // (platform/private_files.h).
+  bool save(const std::string& path, const std::string& base = "") const;
 
  private:
   std::vector<std::string> lines_;  // without line ends
@@ -44,8 +47,9 @@ class IniFile {
 // One read of one key, as GetPrivateProfileString does.
 std::string iniReadString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& def = "");
-// One write of one key, as WritePrivateProfileString does; creates the file when needed.
+// One write of one key, as WritePrivateProfileString does; creates the file when needed. `base` as
+// for IniFile::save.
 bool iniWriteString(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& value);
+                    const std::string& value, const std::string& base = "");
 
 }  // namespace qrv

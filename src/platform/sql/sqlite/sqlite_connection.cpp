@@ -717,6 +717,7 @@ std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionO
   if (!parent.empty() && !fs::is_directory(parent, ec))
     throw SqlError("Cannot open the database file \"" + path + "\": the folder \"" + parent.string() +
                    "\" does not exist.");
+  sqlite::makeDatabaseFilePrivate(path);  // it holds passwords: its user's only
   auto core = std::make_shared<Core>();
   int rc = sqlite3_open_v2(path.c_str(), &core->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

@@ -1,5 +1,6 @@
 #include "platform/sql/sqlite/sqlite_util.h"
 
+#include "platform/private_files.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/sql/tsql_lexer.h"
@@ -18,7 +19,7 @@ std::pair<std::string, std::string> splitQualified(std::string_view s) {
 
 }  // namespace
 
-std::string translateErrorText(std::string_view m) {
+std::string translateErrorText(std::string_view m, sqlite3* db) {
   // Declared character lengths are enforced by CHECK constraints named "qrv_len:<column>".
   if (startsWith(m, "CHECK constraint failed: qrv_len:")) return "String or binary data would be truncated.";
   if (startsWith(m, "NOT NULL constraint failed: ")) {
@@ -46,6 +47,35 @@ std::string translateErrorText(std::string_view m) {
       return e.what();
     }
   }
+  // SQLite's parser meets what the translation wrote from the caller's words: named as T-SQL names it.
+  constexpr std::string_view kNear = "near \"", kSyntax = "\": syntax error";
+  if (startsWith(m, kNear) && m.size() > kNear.size() + kSyntax.size() && m.substr(m.size() - kSyntax.size()) == kSyntax)
+    return "Incorrect syntax near '" + std::string(m.substr(kNear.size(), m.size() - kNear.size() - kSyntax.size())) +
+           "'.";
+  // "ORDER BY clause should come after UNION ALL not before": the set operator is where T-SQL stops.
+  if ((startsWith(m, "ORDER BY clause should come after ") || startsWith(m, "LIMIT clause should come after ")) &&
+      m.size() > 11 && m.substr(m.size() - 11) == " not before") {
+    std::string_view op = m.substr(m.find(" after ") + 7);
+    return "Incorrect syntax near the keyword '" + std::string(op.substr(0, op.find(' '))) + "'.";
+  }
+  if (m == "incomplete input") return "Incorrect syntax near the end of the statement.";
+  // SQLite's limits are smaller than SQL Server's; the message names the limit.
+  auto limit = [db](int which, int fallback) {
+    return std::to_string(db ? sqlite3_limit(db, which, -1) : fallback);
+  };
+  if (m == "too many terms in compound SELECT")
+    return "The query joins too many SELECT statements with UNION, EXCEPT or INTERSECT: the embedded database "
+           "allows at most " +
+           limit(SQLITE_LIMIT_COMPOUND_SELECT, 500) + ".";
+  if (m == "too many columns in result set" || startsWith(m, "too many columns on "))
+    return "The statement names too many columns: the embedded database allows at most " +
+           limit(SQLITE_LIMIT_COLUMN, 2000) + ".";
+  if (startsWith(m, "too many FROM clause terms, max: "))
+    return "The query reads too many tables: the embedded database allows at most " + std::string(m.substr(33)) +
+           " in one FROM clause.";
+  if (startsWith(m, "at most ") && m.find(" tables in a join") != std::string_view::npos)
+    return "The query joins too many tables: the embedded database allows at most " +
+           std::string(m.substr(8, m.find(' ', 8) - 8)) + ".";
   if (startsWith(m, "no such column: ")) {
     std::string_view name = m.substr(16);
     if (name.find('.') != std::string_view::npos)
@@ -55,13 +85,20 @@ std::string translateErrorText(std::string_view m) {
   return std::string(m);
 }
 
-std::string errorMessage(sqlite3* db) { return translateErrorText(sqlite3_errmsg(db)); }
+std::string errorMessage(sqlite3* db) { return translateErrorText(sqlite3_errmsg(db), db); }
+
+void makeDatabaseFilePrivate(const std::string& path) {
+  if (path == ":memory:") return;  // SQLite's name for a database without a file
+  std::string error;
+  createPrivateFile(path, error);
+  for (const char* suffix : {"", "-wal", "-shm"}) tightenToPrivate(path + suffix);
+}
 
 void exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
-    std::string message = err ? translateErrorText(err) : errorMessage(db);
+    std::string message = err ? translateErrorText(err, db) : errorMessage(db);
     sqlite3_free(err);
     throw SqlError(message);
   }

@@ -11,9 +11,16 @@
 namespace qrv::sql::sqlite {
 
 // The failure of the last call on `db`, worded as SQL Server words the same failure where the
-// program could meet it (truncation, NULL into a NOT NULL column, unknown table or column).
+// program could meet it (truncation, NULL into a NOT NULL column, unknown table or column, syntax),
+// and a limit of the embedded database with the limit named. `db`, when given, tells the limits.
 std::string errorMessage(sqlite3* db);
-std::string translateErrorText(std::string_view sqliteMessage);
+std::string translateErrorText(std::string_view sqliteMessage, sqlite3* db = nullptr);
+
+// Before SQLite opens the database file `path`: creates it private when it is missing, so that the
+// journal files SQLite makes beside it take the same mode (SQLite gives them the database file's),
+// and takes others' permissions off an existing file and its -wal and -shm files (noted in the
+// log). Best effort: SQLite's own open reports what goes wrong.
+void makeDatabaseFilePrivate(const std::string& path);
 
 // Runs one or more statements without results; throws SqlError.
 void exec(sqlite3* db, const std::string& sql);
