@@ -1,6 +1,8 @@
 // The program block: the application, the main window and the data modules; the main window's
 // first showing runs the start-up and the sign-in.
 #include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,15 @@ int main(int argc, char** argv) {
   qrv::applyLook(app);
   fonts.applicationReady();
 
-  // While a connection opens or an SMS goes out the windows keep painting; what the user types
-  // waits until the work is done.
-  qrv::setWaitHook([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  // While a connection opens, an SMS goes out or another program holds the database, the windows
+  // keep painting and the active main window's status bar says what is waited for; what the user
+  // types waits until the work is done.
+  qrv::setWaitHook([] {
+    if (const std::string& note = qrv::waitNote(); !note.empty())
+      if (auto* window = qobject_cast<QMainWindow*>(QApplication::activeWindow()))
+        window->statusBar()->showMessage(QString::fromStdString(note), 1500);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
   qrv::QtDialogPort dialogs;
   app.setFailureReport([&dialogs](const std::string& text) { dialogs.errorBox(text); });
   auto clock = qrv::makeSystemClock();
