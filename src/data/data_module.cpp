@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 #include "platform/private_files.h"
 #include "platform/sql/connection_text.h"
@@ -157,20 +158,31 @@ bool DataModule::runBuffer(StatementBuffer& buffer, bool transactional, bool ski
   if (skipWhenEmpty && buffer.empty()) return true;
   StatementBuffer lines;
   lines.swap(buffer);  // the executor empties the buffer whatever the outcome
-  // Starting a transaction is outside the failure path: its failure reaches the caller. Without a
-  // transaction, a connection that is not open is a failed batch like any other.
+  // Starting a transaction is outside the failure path: its failure reaches the caller, unless
+  // another program kept the database busy past the time-out; that is a failed write like any other
+  // (told in words, the batch kept in the error file). Without a transaction, a connection that is
+  // not open is a failed batch like any other.
+  lastWriteBusy_ = false;
   sql::Connection* conn = nullptr;
+  std::optional<sql::SqlError> busyAtBegin;
   if (transactional) {
     conn = &connection();
-    conn->begin();
+    try {
+      conn->begin();
+    } catch (const sql::SqlError& e) {
+      if (!e.databaseBusy()) throw;
+      busyAtBegin = e;
+    }
   }
   try {
+    if (busyAtBegin) throw *busyAtBegin;
     if (!conn) conn = &connection();
     conn->execute(joinLines(lines));
     if (transactional) conn->commit();
     return true;
   } catch (const std::exception& e) {
     failure = maskSecrets(e.what(), secrets, true);
+    if (const auto* sqlError = dynamic_cast<const sql::SqlError*>(&e)) lastWriteBusy_ = sqlError->databaseBusy();
     if (transactional) {
       try {
         if (conn->inTransaction()) conn->rollback();

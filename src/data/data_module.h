@@ -85,6 +85,14 @@ class DataModule {
   sql::ConnectionOptions baseOptions() const;
   const std::string& keepFailure() const { return keepFailure_; }
 
+ public:
+  // True when the last batch failed because another program kept the database busy for longer than
+  // the busy time-out: nothing was changed, and the same batch may succeed when tried again (a
+  // window keeps what the user typed).
+  bool lastWriteBusy() const { return lastWriteBusy_; }
+
+ protected:
+
   Session& session_;
   DialogPort& dialogs_;
 
@@ -96,6 +104,7 @@ class DataModule {
   sql::ConnectionOptions options_;
   std::function<std::string()> embeddedNow_;
   std::string keepFailure_;
+  bool lastWriteBusy_ = false;
 };
 
 }  // namespace qrv
