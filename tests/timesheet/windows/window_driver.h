@@ -90,9 +90,9 @@ inline QString accessibleNameOf(QWidget* control) {
 inline void expectNamedControls(QWidget* window) {
   for (QLabel* label : window->findChildren<QLabel*>()) {
     if (label->buddy()) {
-      const QString caption = QString(label->text()).remove('&');
-      EXPECT_EQ(label->buddy()->accessibleName(), caption) << label->text().toStdString();
-      EXPECT_EQ(accessibleNameOf(label->buddy()), caption) << label->text().toStdString();
+      const std::string caption = QString(label->text()).remove('&').toStdString();
+      EXPECT_EQ(label->buddy()->accessibleName().toStdString(), caption);
+      EXPECT_EQ(accessibleNameOf(label->buddy()).toStdString(), caption);
     }
   }
   for (QWidget* control : window->findChildren<QWidget*>()) {
@@ -102,7 +102,7 @@ inline void expectNamedControls(QWidget* window) {
     if (isControl) {
       EXPECT_FALSE(control->accessibleName().isEmpty())
           << control->metaObject()->className() << " " << control->objectName().toStdString();
-      EXPECT_EQ(accessibleNameOf(control), control->accessibleName())
+      EXPECT_EQ(accessibleNameOf(control).toStdString(), control->accessibleName().toStdString())
           << control->metaObject()->className() << " " << control->objectName().toStdString();
     }
   }
