@@ -44,8 +44,14 @@ class DialogPort {
  public:
   virtual ~DialogPort() = default;
 
-  // The standard message box: error icon, one OK button.
+  // The standard message box: error icon, one OK button, titled "Error".
   virtual void errorBox(const std::string& text) = 0;
+  // The same box under a title of its own (the sign-in's refusals: "Log-in Process"). A port that
+  // shows no titles shows the text alone.
+  virtual void errorBoxTitled(const std::string& title, const std::string& text) {
+    (void)title;
+    errorBox(text);
+  }
   // The "System Error" window.
   virtual void errorWindow(const ErrorWindowContent& content) = 0;
   // Information, message and warning windows; closeAfterMs > 0 closes them by themselves.
@@ -81,9 +87,14 @@ class RecordingDialogPort : public DialogPort {
     int closeAfterMs = 0;
     AccessWindowContent access{};
     VersionWindowContent version{};
+    std::string title{};  // an error box's own title; empty for the standard "Error"
   };
 
   void errorBox(const std::string& text) override { calls.push_back({"errorBox", text, {}, 0}); }
+  void errorBoxTitled(const std::string& title, const std::string& text) override {
+    calls.push_back({"errorBox", text, {}, 0});
+    calls.back().title = title;
+  }
   void errorWindow(const ErrorWindowContent& c) override { calls.push_back({"errorWindow", c.message, c, 0}); }
   void infoWindow(const std::string& t, int ms) override { calls.push_back({"info", t, {}, ms}); }
   void messageWindow(const std::string& t, int ms) override { calls.push_back({"message", t, {}, ms}); }

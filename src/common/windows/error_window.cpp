@@ -57,7 +57,12 @@ ErrorWindow::ErrorWindow(const ErrorWindowContent& c, QWidget* parent) : QDialog
   auto* endProgram = new QPushButton;
   endProgram->setObjectName("endProgram");
   endProgram->setToolTip("End the program");
+  endProgram->setAccessibleName("End Program");
+  endProgram->setAccessibleDescription("Ends the program at once, without saving");
   endProgram->setAutoDefault(false);
+  // Only a deliberate click ends the program: the button is not in the Tab chain, so Tab and Space
+  // (or Enter) from the Close button can never reach it.
+  endProgram->setFocusPolicy(Qt::NoFocus);
   connect(endProgram, &QPushButton::clicked, [] { std::_Exit(1); });
   buttons->addStretch();
   buttons->addWidget(close);

@@ -17,9 +17,12 @@ QWidget* QtDialogPort::owner() const {
   return parent_;
 }
 
-void QtDialogPort::errorBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                  QString::fromStdString(text).replace('\r', '\n'), QMessageBox::Ok, owner());
+void QtDialogPort::errorBox(const std::string& text) { errorBoxTitled("Error", text); }
+
+void QtDialogPort::errorBoxTitled(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text).replace('\r', '\n'),
+                  QMessageBox::Ok, owner());
+  box.setObjectName("errorBox");
   box.exec();
   processEvents();
 }

@@ -24,7 +24,9 @@ class QtDialogPort : public DialogPort {
     double_ = std::move(dual);
   }
 
+  // Titled "Error", as the suite's standard error box.
   void errorBox(const std::string& text) override;
+  void errorBoxTitled(const std::string& title, const std::string& text) override;
   void errorWindow(const ErrorWindowContent& content) override;
   void infoWindow(const std::string& text, int closeAfterMs) override;
   void messageWindow(const std::string& text, int closeAfterMs) override;

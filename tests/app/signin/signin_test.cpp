@@ -38,6 +38,10 @@ TEST_P(SignInRefusal, FailsWithItsText) {
   if (*r.errorBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, r.errorBox);
+    // The refusals of the user check carry the sign-in's title; other boxes the standard one.
+    const std::string box = r.errorBox;
+    const bool userCheck = box == "Password is INVALID" || box == "The User as marked as INACTIVE";
+    EXPECT_EQ(boxes[0].title, userCheck ? "Log-in Process" : "");
   } else {
     EXPECT_TRUE(boxes.empty());
   }
