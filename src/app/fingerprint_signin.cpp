@@ -262,9 +262,14 @@ bool FingerprintSignIn::signInAfterCapture(const std::string& displayName, const
     return stop(s.gErrorMsg, hooks);
   }
 
-  if (trimText(password) == s.gDefaultPassword && !(hooks.forcedChange && hooks.forcedChange(userCode)))
-    return stop("", hooks);
-  if (sli_PasswordExpired(ctx_) && !(hooks.forcedChange && hooks.forcedChange(userCode))) return stop("", hooks);
+  try {
+    if (trimText(password) == s.gDefaultPassword && !(hooks.forcedChange && hooks.forcedChange(userCode)))
+      return stop("", hooks);
+    if (sli_PasswordExpired(ctx_) && !(hooks.forcedChange && hooks.forcedChange(userCode))) return stop("", hooks);
+  } catch (const std::exception& e) {
+    // The window stays ready for the next finger.
+    return stop(e.what(), hooks);
+  }
   ctx_.dialogs.setCursor("RESET");
   return true;
 }

@@ -1,6 +1,7 @@
 #include "app/signin_rules.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -39,7 +40,20 @@ int sli_FirstSelection(const std::vector<std::string>& entries, const std::strin
 bool sli_PasswordExpired(const AppContext& ctx) {
   const Session& s = ctx.session;
   if (s.gAllowPswdExp != "Y") return false;
-  return addDaysToDateText(s.gPswdDate, s.gPswdExpDays) < workstationDate(ctx.clock);
+  std::string changed;
+  try {
+    changed = addDaysToDateText(trimText(s.gPswdDate), 0);
+  } catch (const std::invalid_argument&) {
+    // A password date that is blank or no date says nothing about when the password was set: it
+    // has to be changed now, as an expired one (refusing the sign-in would lock the user out).
+    return true;
+  }
+  try {
+    return addDaysToDateText(changed, s.gPswdExpDays) < workstationDate(ctx.clock);
+  } catch (const std::invalid_argument&) {
+    // The expiry lies beyond the last date there is (or, for a negative period, before the first).
+    return s.gPswdExpDays < 0;
+  }
 }
 
 }  // namespace qrv

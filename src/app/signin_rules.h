@@ -18,7 +18,8 @@ std::vector<std::string> sli_DatabaseEntries(AppContext& ctx, const std::string&
 int sli_FirstSelection(const std::vector<std::string>& entries, const std::string& lastLogIn);
 
 // True when the signed-in user's group lets passwords expire (gAllowPswdExp "Y") and gPswdDate
-// plus gPswdExpDays days orders before the workstation's date.
+// plus gPswdExpDays days orders before the workstation's date. A password date that is blank or no
+// date counts as expired. Never throws.
 bool sli_PasswordExpired(const AppContext& ctx);
 
 }  // namespace qrv

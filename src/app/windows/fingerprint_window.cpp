@@ -224,7 +224,15 @@ void FingerprintLoginWindow::captured(const fingerprint::Sample& sample) {
   hooks.show = [this](const std::string& kind, const std::string& text) { showStatus(kind, text); };
   hooks.focusDatabaseList = [this] { cmbDatabase_->setFocus(); };
   hooks.forcedChange = [this](const std::string& userCode) { return forcedChange_ && forcedChange_(userCode, this); };
-  const bool signedIn = signIn_.signInAfterCapture(cmbDatabase_->currentText().toStdString(), sample, hooks);
+  bool signedIn = false;
+  try {
+    signedIn = signIn_.signInAfterCapture(cmbDatabase_->currentText().toStdString(), sample, hooks);
+  } catch (...) {
+    // The sign-in says why it stopped and does not throw; should anything still get through, this
+    // window must go on taking fingers.
+    showStatus("Error", "The sign-in failed: place your finger again.");
+    ctx_.dialogs.setCursor("RESET");
+  }
   sDBDisplayName = signIn_.sDBDisplayName;
   busy_ = false;
   if (signedIn) {

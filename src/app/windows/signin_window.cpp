@@ -262,6 +262,20 @@ void TfrmCMN999::stop(const std::string& message, QWidget* focus) {
 }
 
 void TfrmCMN999::btnOKClick() {
+  // Every way out of an attempt puts the cursor back and leaves the window ready for the next one;
+  // nothing that goes wrong in it reaches the event loop.
+  try {
+    signInAttempt();
+  } catch (const std::exception& e) {
+    login_.onStep = nullptr;
+    stop(e.what(), edUserCode_);
+  } catch (...) {
+    login_.onStep = nullptr;
+    stop("The sign-in failed.", edUserCode_);
+  }
+}
+
+void TfrmCMN999::signInAttempt() {
   Session& s = ctx_.session;
   ctx_.dialogs.setCursor("BUSY");
   statusBar_->reset(1);

@@ -53,6 +53,8 @@ class TfrmCMN999 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // One attempt behind OK; btnOKClick keeps whatever it throws from leaving the window busy.
+  void signInAttempt();
   void stop(const std::string& message, QWidget* focus);
   void LoadSettings();
   void loadBackground();

@@ -369,6 +369,42 @@ TEST_F(FingerprintTest, ExpiredPasswordAlone) {
   EXPECT_EQ(forcedFor, std::vector<std::string>{"JON"});
 }
 
+// A password date that is blank or no date counts as expired: the forced change follows, nothing
+// is thrown, the cursor comes back, and the next finger is taken as the first was.
+TEST_F(FingerprintTest, APasswordDateThatIsNoDateAsksForAChange) {
+  w.addUser("KIM", "PW", "A", 3);
+  const std::string k = tmpl("KIM");
+  w.addZktTemplate(3, &k);
+  w.onMain("UPDATE SYSUserGroup SET [PswdExp] = 'Y', [PswdExpDays] = '30'");
+  for (const char* date : {"''", "'   '", "'not a date'", "'2025/02/30'", "'2025-12-01'", "NULL"}) {
+    SCOPED_TRACE(date);
+    w.onMain(std::string("UPDATE SysUser SET [PswdDate] = ") + date + " WHERE [UserCode] = 'KIM'");
+    forcedFor.clear();
+    forcedAnswer = false;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = signIn(FingerprintMake::ZKTeco, "KIM"));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(forcedFor, std::vector<std::string>{"KIM"});
+    EXPECT_EQ(lastCursor(), "RESET");
+    forcedAnswer = true;
+    EXPECT_TRUE(signIn(FingerprintMake::ZKTeco, "KIM"));  // the next finger
+  }
+}
+
+// A forced change that fails in a way nobody foresaw leaves the window ready for the next finger.
+TEST_F(FingerprintTest, AFailureInTheForcedChangeDoesNotEscape) {
+  w.addUser("LEE", w.session().gDefaultPassword);
+  const std::string l = tmpl("LEE");
+  w.addPersonaTemplate("LEE", &l);
+  hooks.forcedChange = [](const std::string&) -> bool { throw std::runtime_error("the window could not open"); };
+  bool ok = true;
+  EXPECT_NO_THROW(ok = signIn(FingerprintMake::DigitalPersona, "LEE"));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(lastCursor(), "RESET");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Error: the window could not open");
+}
+
 TEST_F(FingerprintTest, UnreachableDatabaseSaysSoAndStaysUsable) {
   w.common("UPDATE vcSettings SET [DBDBase] = '/nonexistent-folder/main.db' WHERE [DisplayName] = 'Second Company'");
   EXPECT_FALSE(signIn(FingerprintMake::DigitalPersona, "ANY", "Second Company"));
@@ -418,6 +454,33 @@ TEST(SignInRules, DatabaseEntriesFirstSelectionAndExpiry) {
   s.gPswdExpDays = 8;
   s.gAllowPswdExp = "N";
   EXPECT_FALSE(sli_PasswordExpired(w.ctx()));
+}
+
+// The expiry of a password date as stored, the workstation's date being 2025/12/10. A date that is
+// blank or no date says nothing about when the password was set: it counts as expired.
+TEST(SignInRules, PasswordExpiryOfEveryStoredDate) {
+  const struct {
+    const char* allow;
+    const char* date;
+    int days;
+    bool expired;
+  } cases[] = {
+      {"Y", "2025/12/01", 8, true},   {"Y", "2025/12/01", 9, false},  {"Y", " 2025/12/01 ", 8, true},
+      {"Y", "2025/12/1", 9, false},   {"Y", "", 30, true},            {"Y", "   ", 30, true},
+      {"Y", "not a date", 30, true},  {"Y", "2025/02/30", 30, true},  {"Y", "2025-12-01", 30, true},
+      {"Y", "2025/12/01x", 30, true}, {"Y", "9999/12/31", 30, false}, {"Y", "2025/12/01", 5000000, false},
+      {"Y", "0001/01/01", -1, true},  {"N", "", 30, false},           {"N", "not a date", 30, false},
+  };
+  SignInWorkspace w;
+  Session& s = w.session();
+  for (const auto& c : cases) {
+    s.gAllowPswdExp = c.allow;
+    s.gPswdDate = c.date;
+    s.gPswdExpDays = c.days;
+    bool expired = !c.expired;
+    EXPECT_NO_THROW(expired = sli_PasswordExpired(w.ctx())) << c.date;
+    EXPECT_EQ(expired, c.expired) << c.allow << " '" << c.date << "' + " << c.days;
+  }
 }
 
 }  // namespace

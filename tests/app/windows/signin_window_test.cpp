@@ -212,6 +212,47 @@ TEST(SignInWindow, ExpiredPasswordForcesAChangeAndTheDefaultOneTwice) {
   EXPECT_EQ(w.window.xReturn, "OK");
 }
 
+// A password date that is blank or no date locked the user out ("'' is not a valid date", the busy
+// cursor left on, every retry the same): it counts as expired and the forced change follows.
+TEST(SignInWindow, APasswordDateThatIsNoDateAsksForAChange) {
+  for (const char* date : {"''", "'  '", "'never'", "'2025/13/45'", "NULL"}) {
+    SCOPED_TRACE(date);
+    SignInWindow w;
+    w.site.connectMain();
+    w.site.exec(w.site.ctx().gData, "UPDATE SysUserGroup SET [PswdExp] = 'Y', [PswdExpDays] = 30");
+    w.site.exec(w.site.ctx().gData, std::string("UPDATE SysUser SET [PswdDate] = ") + date);
+    w.show();
+    w.type("TECH", "SECRET");
+    w.forcedAnswer = false;
+    EXPECT_NO_THROW(w.window.btnOKClick());
+    EXPECT_EQ(w.forcedCalls, 1);
+    EXPECT_EQ(w.window.xReturn, "START");
+    EXPECT_EQ(w.site.dialogs().callsOf("cursor").back().text, "RESET");
+    w.forcedAnswer = true;  // changed this time
+    w.window.btnOKClick();
+    EXPECT_EQ(w.forcedCalls, 2);
+    EXPECT_EQ(w.window.xReturn, "OK");
+  }
+}
+
+// Whatever fails inside an attempt, the window says so, the cursor comes back and OK works again.
+TEST(SignInWindow, NoFailureEscapesAnAttempt) {
+  SignInWindow w;
+  w.site.connectMain();
+  w.site.exec(w.site.ctx().gData, "UPDATE SysUser SET [UserPswd] = 'WXN582'");
+  TfrmCMN999 window(w.site.ctx(), w.login, [](const std::string&, QWidget*) -> bool {
+    throw std::runtime_error("The password window could not be opened");
+  });
+  window.show();
+  QApplication::processEvents();
+  QTest::keyClicks(window.edUserCode(), "TECH");
+  QTest::keyClicks(window.edUserPswd(), "WXN582");
+  EXPECT_NO_THROW(window.btnOKClick());
+  EXPECT_EQ(window.xReturn, "START");
+  EXPECT_EQ(window.statusBar()->shownText(1).toStdString(), "The password window could not be opened");
+  EXPECT_EQ(w.site.dialogs().callsOf("cursor").back().text, "RESET");
+}
+
 TEST(SignInWindow, UpgradesTheTillDatabaseOnTheFirstSignInOfAComputerOnly) {
   SignInWindow w(false);
   w.show();
