@@ -7,6 +7,7 @@
 #include "common/identity.h"
 #include "common/messages.h"
 #include "data/modules.h"
+#include "app/module_switch.h"
 #include "data/sql_builder.h"
 #include "platform/ini.h"
 #include "platform/log.h"
@@ -70,9 +71,14 @@ void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location) {
   makePrivateFolders(s.gEXEPath, {"Temp", "SQL", "LOGS", "PDF", "Upgrades", "Session"});
 }
 
-bool sfg_ReadSysReg(AppContext& ctx) {
+bool sfg_ReadSysReg(AppContext& ctx, std::string* problem) {
   const std::string path = machineConfigFile(ctx.systemRoot);
   if (path.empty()) return false;
+  // An empty or damaged file would only lead to a connection failure that names no file.
+  if (const std::string why = machineConfigProblem(path); !why.empty()) {
+    if (problem) *problem = "The machine configuration file is empty or damaged:\r" + path + "\rThe file " + why;
+    return false;
+  }
   // It holds the common database's password. One kept in the program folder (a workspace) is the
   // user's own; a machine-wide one is left to whoever set the machine up.
   if (!pathBelow(ctx.session.gEXEPath, path).empty()) tightenToPrivate(path);
@@ -117,6 +123,14 @@ void readCommandLineSignIn(Session& s, const std::vector<std::string>& args) {
   s.gCmdDBRecID = a[first + 2];
   s.gCmdCompany = a[first + 3];
   s.gCmdBranch = a[first + 4];
+}
+
+void hideCommandLinePassword(int argc, char** argv) {
+  if (argc < 2 || !argv[1] || trimText(argv[1]).empty()) return;
+  const int at = (argv[1][0] == '%' ? 2 : 1) + 1;
+  if (at >= argc || !argv[at]) return;
+  // As database clients hide a password given on their command line: the same length of 'x'.
+  for (char* c = argv[at]; *c; ++c) *c = 'x';
 }
 
 std::string sessionFilePath(const Session& s) {
@@ -189,8 +203,25 @@ bool sfqrv_Check_EndOfDay_Run(AppContext& ctx) {
       QuotedStr("") + ")";
   sfg_AddSQL(s, statement, "NEW");
   const bool result = ctx.gData.qrv_ExecSQL(1);
-  startProgram("qrvEOD", {s.gCO, s.gBranch});
-  return result;
+  // Found as the module switch finds the suite's programs: beside this one first, then on the path.
+  if (startProgram(suiteProgramPath(s, "qrvEOD"), {s.gCO, s.gBranch})) return result;
+  // Nobody runs the end of day: the claim would keep every later sign-in of the day from trying.
+  bool released = false;
+  if (result) {
+    sfg_AddSQL(s,
+               "DELETE FROM SYSEODLog WHERE [CO] = " + QuotedStr(s.gCO) + " AND [Branch] = " + QuotedStr(s.gBranch) +
+                   " AND [RunDate] = " + QuotedStr(runDate) + " AND [Status] = " + QuotedStr("X") +
+                   " AND [DTOUser] = " + QuotedStr(s.gUserCode) + " AND [DTOMacID] = " + QuotedStr(s.gPCName),
+               "NEW");
+    released = ctx.gData.qrv_ExecSQL(1);
+  }
+  sfg_WarningDlg(ctx,
+                 "The end-of-day program qrvEOD could not be started: it is not installed on this computer.\r" +
+                     std::string(released ? "The end of day of " + runDate +
+                                                " is left for the next sign-in, which tries again."
+                                          : "The end of day of " + runDate + " has not been started."),
+                 0);
+  return false;
 }
 
 }  // namespace qrv

@@ -24,11 +24,17 @@ std::string systemRootFromEnvironment();
 // Program identity, folders, machine identity, defaults and shared objects; creates missing folders.
 void sfg_InitGlobalVars(AppContext& ctx, const ProgramLocation& location);
 
-// Reads the machine configuration file into the session; false when the file or a folder is missing.
-bool sfg_ReadSysReg(AppContext& ctx);
+// Reads the machine configuration file into the session; false when the file or a folder is
+// missing, or when the file is empty or damaged (then `problem`, when given, says so and where it is).
+bool sfg_ReadSysReg(AppContext& ctx, std::string* problem = nullptr);
 
 // The sign-in values of up to six command-line arguments (without the program name).
 void readCommandLineSignIn(Session& s, const std::vector<std::string>& args);
+
+// Overwrites, in the process's own argument memory, the password among the sign-in values of
+// argv[1..] (the argument readCommandLineSignIn takes it from), so that the process list and
+// /proc/PID/cmdline no longer show it. Read the arguments first.
+void hideCommandLinePassword(int argc, char** argv);
 
 // The session file of the current session key, and one value in its section "qrv" + module code.
 std::string sessionFilePath(const Session& s);

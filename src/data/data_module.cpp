@@ -74,6 +74,7 @@ sql::ConnectionOptions DataModule::baseOptions() const {
   sql::ConnectionOptions o;
   o.odbcDriver = session_.gODBCDriver;
   o.embeddedNow = embeddedNow_;
+  o.openExistingOnly = openExistingOnly_;
   return o;
 }
 

@@ -60,6 +60,9 @@ class DataModule {
   // The clock the embedded database answers current_timestamp from ("yyyy/mm/dd HH:MM:SS"); tests
   // fix the server's date with it. Takes effect at the next connect.
   void setEmbeddedClock(std::function<std::string()> now) { embeddedNow_ = std::move(now); }
+  // An embedded database file that is missing or empty is refused instead of made new (the program
+  // opens only the suite's existing databases; the tools that make them leave this off).
+  void setOpenExistingOnly(bool existingOnly) { openExistingOnly_ = existingOnly; }
 
   // Text of the last connection opened (for the system information window and tests).
   const std::string& connectionText() const { return connectionText_; }
@@ -103,6 +106,7 @@ class DataModule {
   std::unique_ptr<sql::Connection> connection_;
   sql::ConnectionOptions options_;
   std::function<std::string()> embeddedNow_;
+  bool openExistingOnly_ = false;
   std::string keepFailure_;
   bool lastWriteBusy_ = false;
 };

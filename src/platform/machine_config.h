@@ -10,4 +10,9 @@ namespace qrv {
 // missing.
 std::string machineConfigFile(const std::string& systemRoot);
 
+// Why the machine configuration file at `path` cannot serve, in words that end a sentence starting
+// "The file ..." ("is empty.", "cannot be read: Permission denied."); empty when it can. A file
+// that can serve holds a section [Common]: without one no common database can be reached.
+std::string machineConfigProblem(const std::string& path);
+
 }  // namespace qrv

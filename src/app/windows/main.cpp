@@ -13,6 +13,7 @@
 #include "common/windows/qt_dialog_port.h"
 #include "common/windows/working_window.h"
 #include "data/app_context.h"
+#include "data/modules.h"
 #include "platform/clock.h"
 #include "platform/wait_hook.h"
 #include "register/windows/register_window.h"
@@ -22,7 +23,11 @@
 
 int main(int argc, char** argv) {
   qrv::FontWarmUp fonts;
-  qrv::GuardedApplication app(argc, argv);
+  qrv::GuardedApplication app(argc, argv);  // takes Qt's own options out of argv
+  // The suite's programs hand the password over on the command line: read, and from here on no
+  // longer shown in the process list.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  qrv::hideCommandLinePassword(argc, argv);
   app.setApplicationName("qrvTSH");
   qrv::applyLook(app);
   fonts.applicationReady();
@@ -41,9 +46,12 @@ int main(int argc, char** argv) {
   auto clock = qrv::makeSystemClock();
   qrv::OwningAppContext ctx(dialogs, *clock);
   ctx.systemRoot = qrv::systemRootFromEnvironment();
+  // The suite's databases are opened, never made: a missing embedded one is named, not made empty.
+  for (qrv::DataModule* module : {static_cast<qrv::DataModule*>(&ctx.cData), static_cast<qrv::DataModule*>(&ctx.gData),
+                                  static_cast<qrv::DataModule*>(&ctx.tData), static_cast<qrv::DataModule*>(&ctx.cfgData)})
+    module->setOpenExistingOnly(true);
   qrv::sfg_InitGlobalVars(ctx, qrv::locateProgram(argv[0]));
 
-  std::vector<std::string> args(argv + 1, argv + argc);
   qrv::connectSupervisorWindows(dialogs, ctx);
   qrv::frmMAIN000 main(ctx, args, [&ctx](const std::string& userCode, QWidget* parent) {
     return qrv::showForcedPasswordChange(ctx, userCode, parent);

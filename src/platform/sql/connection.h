@@ -93,13 +93,17 @@ struct ConnectionOptions {
   // Embedded backend only: how long a statement waits for another program's write to the file to
   // end before it fails (SqlError::databaseBusy). The wait hook runs meanwhile.
   int busyTimeoutMs = 10000;
+  // Embedded backend only: open an existing database file and never make a new one. A missing or
+  // empty file is an error that names it (a suite database that is not there must not come up
+  // empty, to fail later on its first table).
+  bool openExistingOnly = false;
 };
 
 // The values of a connection text.
 struct ConnectionTarget {
   std::string provider;  // "SQLite" selects the embedded backend; anything else SQL Server via ODBC
   std::string server;
-  std::string database;  // for SQLite, the path of the database file (created when missing)
+  std::string database;  // for SQLite, the path of the database file (created when missing, see openExistingOnly)
   std::string user;
   std::string password;
 };

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/startup.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
@@ -69,6 +71,90 @@ TEST(MachineConfiguration, ReadsEveryKeyIntoTheSession) {
   EXPECT_EQ(s.gUtilityUserCode, "ADMIN");
 }
 
+// A file that is there but cannot serve says so and where it is, instead of ending in a connection
+// failure that names no file.
+TEST(MachineConfiguration, AnEmptyOrDamagedFileSaysSoAndWhere) {
+  const struct {
+    std::string content;
+    const char* why;  // empty: the file serves
+  } cases[] = {
+      {"", "is empty."},
+      {" \r\n\t\r\n", "is empty."},
+      {"\xEF\xBB\xBF\r\n", "is empty."},
+      {std::string("[Common]\0\0\x7F\x01", 12), "is damaged: it holds binary data, not settings."},
+      {"[Local]\nHost=A\n", "is damaged: it has no section [Common] naming the common database."},
+      {"Host=A\nDBName=B\n", "is damaged: it has no section [Common] naming the common database."},
+      {"[common]\nHost=A\n", ""},
+      {"\xEF\xBB\xBF [ Common ] \r\nHost=A\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    AppFixture f;
+    writeConfig(f.dir().path(), "Program Files", c.content);
+    const std::string file =
+        (f.dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf").string();
+    std::string problem;
+    EXPECT_EQ(sfg_ReadSysReg(f.ctx(), &problem), *c.why == 0) << c.why;
+    EXPECT_EQ(problem, *c.why ? "The machine configuration file is empty or damaged:\r" + file + "\rThe file " + c.why
+                               : std::string());
+  }
+}
+
+TEST(MachineConfiguration, AnUnreadableFileSaysWhy) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  AppFixture f;
+  writeConfig(f.dir().path(), "Program Files", "[Common]\nHost=A\n");
+  const fs::path file = f.dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf";
+  fs::permissions(file, fs::perms::none);
+  std::string problem;
+  EXPECT_FALSE(sfg_ReadSysReg(f.ctx(), &problem));
+  EXPECT_EQ(problem, "The machine configuration file is empty or damaged:\r" + file.string() +
+                         "\rThe file cannot be read: Permission denied.");
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+// The program opens the suite's embedded databases and never makes one: a missing or empty file is
+// named in the connection's failure and stays as it was. qrvadmin, which makes databases, leaves
+// the switch off and gets a new file.
+TEST(SuiteDatabases, AMissingOrEmptyEmbeddedDatabaseIsNamedNotMade) {
+  const struct {
+    bool existingOnly;
+    bool emptyFile;
+    const char* failure;  // empty: it opens
+  } cases[] = {
+      {true, false, "\" does not exist."},
+      {true, true, "\" is empty."},
+      {false, false, ""},
+      {false, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.existingOnly ? "existing only, " : "may make, ") + (c.emptyFile ? "empty" : "missing"));
+    AppFixture f;
+    const fs::path file = f.dir().path() / "db" / "main.db";
+    fs::create_directories(file.parent_path());
+    if (c.emptyFile) test::writeFile(file, "");
+    Session& s = f.session();
+    s.gCmnConnector = "SQLite";
+    s.gCmnDBName = "db/main.db";
+    f.ctx().cData.setOpenExistingOnly(c.existingOnly);
+    std::string failure;
+    try {
+      f.ctx().cData.ConnectDB_Common();
+    } catch (const ConnectError& e) {
+      failure = e.what();
+    }
+    if (*c.failure) {
+      EXPECT_NE(failure.find("The database file \"" + file.string() + c.failure), std::string::npos) << failure;
+      EXPECT_EQ(fs::exists(file), c.emptyFile);
+      if (c.emptyFile) EXPECT_EQ(fs::file_size(file), 0u);
+      EXPECT_FALSE(f.ctx().cData.connected());
+    } else {
+      EXPECT_EQ(failure, "");
+      EXPECT_TRUE(f.ctx().cData.connected());
+      EXPECT_TRUE(fs::exists(file));
+    }
+  }
+}
+
 TEST(MachineConfiguration, ServerCategoryAllOnlyInCapitals) {
   for (auto [value, expected] : {std::pair{"ALL", ""}, std::pair{" ALL ", ""}, std::pair{"all", "all"},
                                  std::pair{"EU", "EU"}}) {
@@ -130,6 +216,40 @@ TEST(CommandLine, SignInValues) {
     EXPECT_EQ(s.gCmdDBRecID, c.recId);
     EXPECT_EQ(s.gCmdCompany, c.company);
     EXPECT_EQ(s.gCmdBranch, c.branch);
+  }
+}
+
+// The hand-over password is overwritten where the process list reads it; the other arguments,
+// and what was read before, stay as they were.
+TEST(CommandLine, ThePasswordIsHiddenInTheArgumentMemory) {
+  const struct {
+    std::vector<std::string> args;  // after the program name
+    std::vector<std::string> after;
+  } cases[] = {
+      {{"U1", "SECRET", "3", "01", "001"}, {"U1", "xxxxxx", "3", "01", "001"}},
+      {{"%X", "U1", "SECRET", "3"}, {"%X", "U1", "xxxxxx", "3"}},
+      {{"U1", "P W"}, {"U1", "xxx"}},
+      {{"U1"}, {"U1"}},
+      {{"%X", "U1"}, {"%X", "U1"}},
+      {{" ", "SECRET", "3"}, {" ", "SECRET", "3"}},  // no sign-in values: nothing is a password
+      {{"", "SECRET", "3"}, {"", "SECRET", "3"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> storage{"qrvTSH"};
+    storage.insert(storage.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Session read;
+    readCommandLineSignIn(read, c.args);
+    hideCommandLinePassword(static_cast<int>(storage.size()), argv.data());
+    std::vector<std::string> after(argv.begin() + 1, argv.end() - 1);
+    EXPECT_EQ(after, c.after);
+    Session again;
+    readCommandLineSignIn(again, after);
+    EXPECT_EQ(again.gCmdUserCode, read.gCmdUserCode);
+    EXPECT_EQ(again.gCmdDBRecID, read.gCmdDBRecID);
   }
 }
 
@@ -239,6 +359,46 @@ TEST_F(EndOfDay, AFailedInsertReturnsFalseAndStillStartsTheProgram) {
   EXPECT_EQ(f.dialogs().calls.at(0).kind, "errorBox");
   EXPECT_NE(test::readFile(f.session().gSQLPath + "SQLError-Quorvel.TXT").find("INSERT INTO SYSEODLog ( "), std::string::npos);
   EXPECT_EQ(eodArguments(), "01 001\n");
+}
+
+// qrvEOD beside this program (and not on the path) is found, as the module switch finds the
+// suite's programs.
+TEST_F(EndOfDay, TheProgramBesideThisOneIsStarted) {
+  f.setServerNow("2025/01/16 08:00:00");
+  fs::rename(bin / "qrvEOD", f.dir().path() / "qrvEOD");
+  setenv("PATH", "/usr/bin:/bin", 1);  // no qrvEOD there
+  EXPECT_TRUE(sfqrv_Check_EndOfDay_Run(f.ctx()));
+  EXPECT_EQ(eodArguments(), "01 001\n");
+  EXPECT_TRUE(f.dialogs().callsOf("warning").empty());
+  EXPECT_EQ(f.scalar(f.ctx().gData, "SELECT COUNT(*) FROM SYSEODLog"), "1");
+}
+
+// A qrvEOD that cannot be started leaves no claim behind (it kept every later sign-in of the day
+// from trying) and says so; the next sign-in claims the day and starts it.
+TEST_F(EndOfDay, AProgramThatCannotStartReleasesTheClaimAndSaysSo) {
+  f.setServerNow("2025/01/16 08:00:00");
+  const std::string script = test::readFile(bin / "qrvEOD");
+  fs::remove(bin / "qrvEOD");
+  setenv("PATH", "/usr/bin:/bin", 1);  // no qrvEOD there
+  f.exec(f.ctx().gData,
+         "INSERT INTO SYSEODLog (CO, Branch, RunDate, MonthEnd, StartDate, StartTime, EndDate, EndTime, DTODate, "
+         "DTOTime, DTOUser, DTOMacID, Status, LogData) VALUES ('01', '002', '2025/01/15', 'N', '', '', '', '', "
+         "'2025/01/16', '07:00:00', 'OTHER', 'WS01', 'X', '')");  // another branch's claim stays
+  EXPECT_FALSE(sfqrv_Check_EndOfDay_Run(f.ctx()));
+  EXPECT_EQ(f.scalar(f.ctx().gData, "SELECT COUNT(*) FROM SYSEODLog WHERE [Branch] = '001'"), "0");
+  EXPECT_EQ(f.scalar(f.ctx().gData, "SELECT COUNT(*) FROM SYSEODLog"), "1");
+  const auto warnings = f.dialogs().callsOf("warning");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].text,
+            "\rThe end-of-day program qrvEOD could not be started: it is not installed on this computer.\r"
+            "The end of day of 2025/01/15 is left for the next sign-in, which tries again.");
+  EXPECT_FALSE(fs::exists(marker));
+
+  test::writeFile(f.dir().path() / "qrvEOD", script);  // installed now
+  fs::permissions(f.dir().path() / "qrvEOD", fs::perms::owner_all);
+  EXPECT_TRUE(sfqrv_Check_EndOfDay_Run(f.ctx()));
+  EXPECT_EQ(eodArguments(), "01 001\n");
+  EXPECT_EQ(f.scalar(f.ctx().gData, "SELECT COUNT(*) FROM SYSEODLog WHERE [Branch] = '001'"), "1");
 }
 
 TEST_F(EndOfDay, AFailedLookupIsShownAndPassedOn) {

@@ -717,9 +717,19 @@ std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionO
   if (!parent.empty() && !fs::is_directory(parent, ec))
     throw SqlError("Cannot open the database file \"" + path + "\": the folder \"" + parent.string() +
                    "\" does not exist.");
+  if (options.openExistingOnly && path != ":memory:") {
+    if (!fs::exists(path, ec)) throw SqlError("The database file \"" + path + "\" does not exist.");
+    // Empty: no byte in the file, nor in a write-ahead log beside it.
+    std::error_code sizeError, walError;
+    const auto walSize = fs::file_size(path + "-wal", walError);
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, sizeError) == 0 && !sizeError &&
+        (walError || walSize == 0))
+      throw SqlError("The database file \"" + path + "\" is empty.");
+  }
   sqlite::makeDatabaseFilePrivate(path);  // it holds passwords: its user's only
   auto core = std::make_shared<Core>();
-  int rc = sqlite3_open_v2(path.c_str(), &core->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  const int create = options.openExistingOnly ? 0 : SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &core->db, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     std::string message = core->db ? sqlite3_errmsg(core->db) : "out of memory";
