@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFrame>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QToolBar>
@@ -220,6 +222,7 @@ void frmMAIN000::buildWindow() {
   mdi_ = new MainArea;
   layout->addWidget(mdi_, 1);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { childActivated(w); });
+  buildGate(layout);
 
   branchColour_ = new QLabel;
   branchColour_->setObjectName("pnlBranchColor");
@@ -253,7 +256,62 @@ void frmMAIN000::buildWindow() {
 
   buildMenu();
   buildToolBar();
+  // Every command of the menu, the toolbar and the window's own keys needs a session, except those
+  // that lead to one or out of the program. The grid and print buttons follow the active child.
+  auto collect = [this](QAction* a) {
+    static const QStringList withoutSession = {"MNU991_Exit2", "btnMainClose", "btnDBReconnect"};
+    static const QStringList byMask = {"btnMainPrint",       "btnMainGridCustom",   "btnMainGridExcel",
+                                       "btnMainGridRestore", "btnMainGridGroupBox", "btnMainGridColSort"};
+    if (a->isSeparator() || withoutSession.contains(a->objectName()) || byMask.contains(a->objectName())) return;
+    sessionCommands_.push_back(a);
+  };
+  for (QAction* menu : menuBar()->actions())
+    if (menu->menu())
+      for (QAction* item : menu->menu()->actions()) collect(item);
+  for (QAction* a : toolBar_->actions()) collect(a);
+  for (QAction* a : actions()) collect(a);
   smdi_SetMainButtons("NNNNNNNNNN");
+  applySessionGate();
+}
+
+void frmMAIN000::buildGate(QVBoxLayout* layout) {
+  gate_ = new QFrame;
+  gate_->setObjectName("pnlNoSession");
+  gate_->setAccessibleName("Not Signed In");
+  gate_->setAutoFillBackground(true);
+  QPalette area = gate_->palette();
+  area.setColor(QPalette::Window, QColor(226, 232, 240));
+  gate_->setPalette(area);
+  auto* column = new QVBoxLayout(gate_);
+  column->setSpacing(12);
+  column->addStretch(2);
+  auto* heading = new QLabel("Not signed in");
+  heading->setObjectName("lblNoSession");
+  heading->setAlignment(Qt::AlignCenter);
+  QFont large = heading->font();
+  large.setBold(true);
+  large.setPointSizeF(large.pointSizeF() * 1.5);
+  heading->setFont(large);
+  column->addWidget(heading);
+  gateText_ = new QLabel;
+  gateText_->setObjectName("lblNoSessionReason");
+  gateText_->setAlignment(Qt::AlignCenter);
+  gateText_->setWordWrap(true);
+  gateText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(gateText_);
+  auto* hint = new QLabel("Nothing can be opened until a user signs in.");
+  hint->setAlignment(Qt::AlignCenter);
+  column->addWidget(hint);
+  gateSignIn_ = new QPushButton("&Sign In");
+  gateSignIn_->setObjectName("btnSignIn");
+  gateSignIn_->setAccessibleName("Sign In");
+  gateSignIn_->setToolTip("Sign in again (Re-Connect first when the database could not be reached)");
+  gateSignIn_->setMinimumWidth(120);
+  connect(gateSignIn_, &QPushButton::clicked, this, [this] { signInAgain(); });
+  column->addWidget(gateSignIn_, 0, Qt::AlignHCenter);
+  column->addStretch(3);
+  gate_->hide();
+  layout->addWidget(gate_, 1);
 }
 
 QAction* frmMAIN000::command(const QString& name) {
@@ -268,17 +326,26 @@ bool frmMAIN000::mainImageShown() { return part(mdi_)->imageShown(); }
 
 void frmMAIN000::reconnect() {
   buildWindow();
+  if (signingIn_) return;
   Session& s = ctx_.session;
   try {
     ctx_.cData.CloseDB_Common();
     ctx_.gData.CloseDB_QRV();
     ctx_.cData.ConnectDB_Common();
-    ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, "N");
+    // Without a session there is no main database yet: the sign-in that follows opens it.
+    if (signedIn_) ctx_.gData.ConnectDB_QRV(s.gDBConnector, s.gDBHost, s.gDBDBase, s.gDBUser, s.gDBPswd, "N");
   } catch (const std::exception& e) {
     ctx_.dialogs.errorBox(e.what());
+    if (!signedIn_) withoutSession("The common database could not be reached:\n" + std::string(e.what()));
     return;
   }
-  if (signedIn_) statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
+  if (signedIn_) {
+    statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
+    return;
+  }
+  // Connected again: the sign-in is offered at once.
+  statusBar1_->reset(1);
+  signInAgain();
 }
 
 void frmMAIN000::setVisible(bool visible) {
@@ -323,6 +390,8 @@ bool frmMAIN000::FormShow() {
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
   });
   const bool signedIn = runStartUp();
+  startUpOver_ = true;
+  if (!closing_) applySessionGate();
   appear();
   return signedIn;
 }
@@ -332,23 +401,48 @@ bool frmMAIN000::runStartUp() {
   s.gSuite = "QUORVEL";
   s.gModCode = "TSH";
   readCommandLineSignIn(s, args_);
-  if (!sfg_ReadSysReg(ctx_)) {
-    ctx_.dialogs.errorBox("The machine configuration file was not found:\r" +
-                          (ctx_.systemRoot + "Program Files/Common Files/Microsoft Shared/MSHelp16/MSHelp16.cnf") +
-                          "\rThe program cannot start without it.");
+  std::string problem;
+  if (!sfg_ReadSysReg(ctx_, &problem)) {
+    ctx_.dialogs.errorBox(!problem.empty() ? problem + "\rThe program cannot start without it."
+                                           : "The machine configuration file was not found:\r" +
+                                                 (ctx_.systemRoot +
+                                                  "Program Files/Common Files/Microsoft Shared/MSHelp16/MSHelp16.cnf") +
+                                                 "\rThe program cannot start without it.");
     close();
     return false;
   }
+  return openSession(true);
+}
+
+namespace {
+
+// The database record id of the command line as a number; false when the text is not one.
+bool recordIdOf(const std::string& text, int& recId) {
+  size_t used = 0;
   try {
-    if (!ctx_.cData.ConnectDB_Common()) {
-      close();
-      return false;
+    recId = std::stoi(trimText(text), &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used > 0 && used == trimText(text).size();
+}
+
+}  // namespace
+
+bool frmMAIN000::openSession(bool firstStart) {
+  Session& s = ctx_.session;
+  try {
+    if (!ctx_.cData.connected() && !ctx_.cData.ConnectDB_Common()) {
+      if (firstStart) {
+        close();
+        return false;
+      }
+      return withoutSession("The common database could not be reached.");
     }
   } catch (const std::exception& e) {
-    // The window stays open without a session: the user reads the message and exits.
     ctx_.dialogs.errorBox(e.what());
     bottomBar()->display("Error", "Not connected to the common database", 1);
-    return false;
+    return withoutSession("The common database could not be reached:\n" + std::string(e.what()));
   }
   try {
     s.gEXETitle = slc_GetEXETitle(ctx_, s.gEXEName);
@@ -359,16 +453,15 @@ bool frmMAIN000::runStartUp() {
     }
 
     bool signedIn = false;
-    if (!isBlank(s.gCmdUserCode) && !isBlank(s.gCmdPassword) && !isBlank(s.gCmdDBRecID)) {
+    // The values handed over on the command line are tried once; a second sign-in asks the user.
+    if (!commandLineTried_ && !isBlank(s.gCmdUserCode) && !isBlank(s.gCmdPassword) && !isBlank(s.gCmdDBRecID)) {
+      commandLineTried_ = true;
       int recId = 0;
-      size_t used = 0;
-      try {
-        recId = std::stoi(trimText(s.gCmdDBRecID), &used);
-      } catch (const std::exception&) {
-        used = 0;
+      if (!recordIdOf(s.gCmdDBRecID, recId)) {
+        ctx_.dialogs.errorBox("'" + s.gCmdDBRecID + "' is not a valid integer value");
+        return withoutSession("The database record id handed over on the command line, '" + s.gCmdDBRecID +
+                              "', is not a number.");
       }
-      if (used == 0 || used != trimText(s.gCmdDBRecID).size())
-        throw std::invalid_argument("'" + s.gCmdDBRecID + "' is not a valid integer value");
       try {
         signedIn = login_.sli_LogIn(s.gCmdUserCode, s.gCmdPassword, recId, s.gCmdCompany, s.gCmdBranch);
       } catch (const ConnectError& e) {
@@ -380,25 +473,60 @@ bool frmMAIN000::runStartUp() {
     if (!signedIn) signedIn = slif_Show_LogInForm(ctx_, login_, forcedChange_, this);
     if (!signedIn) {
       ctx_.dialogs.setCursor("RESET");
-      close();
-      return false;
+      if (firstStart) {
+        close();
+        return false;
+      }
+      return withoutSession("The sign-in was cancelled.");
     }
-  } catch (const std::invalid_argument& e) {
-    ctx_.dialogs.errorBox(e.what());
-    return false;
   } catch (const std::exception& e) {
+    ctx_.dialogs.setCursor("RESET");
     ctx_.dialogs.errorBox(e.what());
-    return false;
+    return withoutSession("The sign-in could not be completed:\n" + std::string(e.what()));
   }
   fillSession();
   timer1_.start();
   return true;
 }
 
+bool frmMAIN000::withoutSession(const std::string& reason) {
+  signedIn_ = false;
+  gateReason_ = reason;
+  applySessionGate();
+  return false;
+}
+
+void frmMAIN000::signInAgain() {
+  if (signedIn_ || signingIn_ || closing_ || !started_ || !startUpOver_) return;
+  signingIn_ = true;
+  applySessionGate();
+  const bool signedIn = openSession(false);
+  signingIn_ = false;
+  if (!closing_) applySessionGate();
+  if (signedIn) emit sessionOpened();
+}
+
+// The one gate of the window: without a signed-in session no command acts but those that lead to
+// a session or out of the program, and the working area says why instead of offering work.
+void frmMAIN000::applySessionGate() {
+  buildWindow();
+  for (QAction* a : sessionCommands_) a->setEnabled(signedIn_);
+  if (!signedIn_) {
+    smdi_SetMainButtons("NNNNNNNNNN");
+    gateText_->setText(q(gateReason_.empty() ? std::string("The program is starting.") : gateReason_));
+  }
+  // While the start-up or a sign-in runs there is nothing to offer yet.
+  gateSignIn_->setEnabled(!signedIn_ && startUpOver_ && !signingIn_);
+  gate_->setVisible(!signedIn_);
+  mdi_->setVisible(signedIn_);
+}
+
 void frmMAIN000::fillSession() {
   buildWindow();
   const Session& s = ctx_.session;
   signedIn_ = true;
+  gateReason_.clear();
+  applySessionGate();
   writeCompanyBar();
   statusBar1_->setPanelText(0, q(" Connected : " + sfg_Date(ctx_, 0) + " - " + sfg_Time(ctx_.clock)));
   statusBar1_->setPanelText(1, q("User : " + s.gUserCode));
@@ -446,6 +574,8 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title)
 
 bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title, bool newInstance) {
   buildWindow();
+  // No working window opens without a signed-in session, however it is asked for.
+  if (!signedIn_) return false;
   if (code != "TSH000" && code != "TSH200") return false;
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
@@ -519,7 +649,7 @@ void frmMAIN000::changeEvent(QEvent* event) {
 }
 
 void frmMAIN000::smdi_SetMainButtons(const std::string& mask) {
-  const ToolbarButtons b = toolbarButtonsOfMask(mask);
+  const ToolbarButtons b = toolbarButtonsOfMask(signedIn_ ? mask : "NNNNNNNNNN");
   command("btnMainPrint")->setEnabled(b.print);
   command("btnMainGridCustom")->setEnabled(b.gridCustom);
   command("btnMainGridExcel")->setEnabled(b.gridExcel);

@@ -5,6 +5,7 @@
 // active child, and offers the branch change, the module switch and the system information.
 #pragma once
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -19,6 +20,8 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -50,7 +53,11 @@ class frmMAIN000 : public QMainWindow {
 
   // For a window whose session was set up elsewhere (tests, benchmarks): its first showing then
   // runs no start-up and shows the window at once.
-  void skipStartUp() { started_ = true; }
+  void skipStartUp() {
+    started_ = true;
+    startUpOver_ = true;
+    signedIn_ = true;
+  }
 
   // Start-up from the first showing; false when it stopped (the window is then closed, or left
   // open without a session when the common database could not be reached). The window appears
@@ -84,7 +91,15 @@ class frmMAIN000 : public QMainWindow {
   // Alt-F10: the module switch.
   void swopModules();
   void showSystemInformation();
+  // Closes and opens the common connection again, and the main one of a session; without a session
+  // the sign-in follows at once.
   void reconnect();
+  // A window left without a session (the start-up could not finish): the common connection when it
+  // is not open, then the sign-in. Nothing while the start-up or a sign-in runs.
+  void signInAgain();
+  // Why the window has no session, as its working area says; empty with a session.
+  const std::string& notSignedInReason() const { return gateReason_; }
+  QWidget* noSessionPanel() { return part(gate_); }
 
   bool signedIn() const { return signedIn_; }
   StatusBarWidget* companyBar() { return part(companyBar_); }
@@ -101,6 +116,8 @@ class frmMAIN000 : public QMainWindow {
  signals:
   // Emitted when start-up ends, signed in or not.
   void startUpFinished(bool signedIn);
+  // Emitted when a later sign-in (signInAgain) opened the session.
+  void sessionOpened();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -109,6 +126,14 @@ class frmMAIN000 : public QMainWindow {
 
  private:
   bool runStartUp();
+  // Start-up from the common connection to the filled window (its steps 9 to 14). A start-up that
+  // ends without a session closes the window at the points where the start-up ends the program
+  // (`firstStart`: also a cancelled sign-in); elsewhere the window stays, without a session.
+  bool openSession(bool firstStart);
+  // Leaves the window without a session, saying why; false.
+  bool withoutSession(const std::string& reason);
+  void applySessionGate();
+  void buildGate(QVBoxLayout* layout);
   // The window's parts: bars, working area, menu and toolbar.
   void buildWindow();
   // A part of the window, built first if need be.
@@ -137,7 +162,15 @@ class frmMAIN000 : public QMainWindow {
   bool started_ = false;
   bool startPending_ = false;
   bool signedIn_ = false;
+  bool startUpOver_ = false;
+  bool signingIn_ = false;
+  bool commandLineTried_ = false;
   bool closing_ = false;
+  std::string gateReason_;
+  std::vector<QAction*> sessionCommands_;
+  QFrame* gate_ = nullptr;
+  QLabel* gateText_ = nullptr;
+  QPushButton* gateSignIn_ = nullptr;
   MainArea* mdi_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* branchColour_ = nullptr;

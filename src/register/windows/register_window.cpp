@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/machine_config.h"
+#include "platform/text.h"
 #include "register/windows/customer_list_window.h"
 #include "schema/register_settings.h"
 
@@ -43,6 +44,11 @@ int RegisterConnectionLease::holders(const AppContext& ctx) {
 }
 
 WorkingWindow* createRegisterWindow(AppContext& ctx, QWidget* parent) {
+  // The register holds the customers' server passwords: nobody reads it without signing in.
+  if (isBlank(ctx.session.gUserCode)) {
+    ctx.dialogs.errorBox("The installation register opens only for a signed-in user.");
+    return nullptr;
+  }
   std::unique_ptr<RegisterConnectionLease> lease;
   try {
     lease = std::make_unique<RegisterConnectionLease>(ctx);

@@ -30,8 +30,9 @@ class RegisterConnectionLease {
   AppContext& ctx_;
 };
 
-// Opens the register connection and creates the customer list (TfrmTSH200) on it. When the
-// connection cannot be opened, the reason is shown in one message and the result is nullptr.
+// Opens the register connection and creates the customer list (TfrmTSH200) on it. Without a
+// signed-in user (gUserCode blank), or when the connection cannot be opened, the reason is shown in
+// one message and the result is nullptr.
 WorkingWindow* createRegisterWindow(AppContext& ctx, QWidget* parent);
 
 }  // namespace qrv

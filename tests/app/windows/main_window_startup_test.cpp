@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <optional>
 #include <thread>
 
+#include "app/startup.h"
 #include "app/windows/main_window.h"
 #include "app/windows/signin_window.h"
 #include "app/windows/upper_case_edit.h"
@@ -21,6 +28,7 @@ namespace qrv {
 namespace {
 
 using test::SuiteSite;
+namespace fs = std::filesystem;
 
 // The standard site with a machine configuration file naming its databases.
 struct Workstation : SuiteSite {
@@ -196,6 +204,158 @@ TEST(MainWindowStartUp, ASlowCommonDatabaseShowsTheWindowWhileItWaits) {
   auto boxes = w.dialogs().callsOf("errorBox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.rfind("dmCommon.CommonConnect - Failed to connect to database [QRVCOMMON]", 0), 0u);
+}
+
+// Fills the sign-in window with TECH / SECRET as soon as it shows; counts the windows it filled.
+struct SignInProbe {
+  SignInProbe() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      auto* signIn = qobject_cast<TfrmCMN999*>(QApplication::activeModalWidget());
+      if (!signIn || !signIn->isVisible() || signIn == filled) return;
+      filled = signIn;
+      ++windows;
+      signIn->edUserCode()->setText("TECH");
+      signIn->edUserPswd()->setText("SECRET");
+      signIn->btnOKClick();
+    });
+    timer.start(5);
+  }
+  QTimer timer;
+  TfrmCMN999* filled = nullptr;
+  int windows = 0;
+};
+
+// A start-up that cannot finish leaves the main window open without a session: it says why, no
+// command but Exit, Close and Re-Connect acts (menu, toolbar or key), nothing opens however it is
+// asked for, and the sign-in is offered again.
+TEST(MainWindowWithoutSession, NoCommandActsAndTheSignInIsOfferedAgain) {
+  const char* const cnf = "Program Files/Common Files/Microsoft Shared/MSHelp16/MSHelp16.cnf";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string config;  // replaces the workstation's file when not empty
+    bool emptyCommonFile;
+    const char* reason;  // the start of what the window says
+  } cases[] = {
+      {"unreachable common database", {}, "[Common]\nConnector=SQLOLEDB.1\nHost=127.0.0.1,1\nDBName=QRVCOMMON\n", false,
+       "The common database could not be reached:\ndmCommon.CommonConnect - Failed to connect to database [QRVCOMMON]"},
+      {"empty common database file", {}, "", true,
+       "The common database could not be reached:\ndmCommon.CommonConnect - Failed to connect to database [common.db]"},
+      {"record id that is no number", {"NOBODY", "wrong", "abc"}, "", false,
+       "The database record id handed over on the command line, 'abc', is not a number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workstation w;
+    const std::string goodConfig = test::readFile(w.dir().path() / cnf);
+    if (!c.config.empty()) test::writeFile(w.dir().path() / cnf, c.config);
+    const fs::path common = w.dir().path() / "common.db";
+    const fs::path kept = w.dir().path() / "common.db.kept";
+    if (c.emptyCommonFile) {
+      fs::rename(common, kept);
+      test::writeFile(common, "");
+    }
+    w.ctx().cData.setOpenExistingOnly(true);
+    frmMAIN000 main(w.ctx(), c.args, {});
+    int opened = 0;
+    main.setChildFactory([&opened](const std::string&) -> WorkingWindow* {
+      ++opened;
+      return nullptr;
+    });
+    main.show();
+    EXPECT_FALSE(main.FormShow());
+    ASSERT_TRUE(main.isVisible());
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(main.notSignedInReason().rfind(c.reason, 0), 0u) << main.notSignedInReason();
+    EXPECT_TRUE(main.noSessionPanel()->isVisible());
+    auto* reason = main.noSessionPanel()->findChild<QLabel*>("lblNoSessionReason");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text().toStdString(), main.notSignedInReason());
+    auto* signInButton = main.noSessionPanel()->findChild<QPushButton*>("btnSignIn");
+    ASSERT_NE(signInButton, nullptr);
+    EXPECT_TRUE(signInButton->isEnabled());
+    EXPECT_FALSE(main.mdiArea()->isVisible());
+
+    // The register and the time logging, by menu, key and call: nothing opens.
+    main.command("MNU120_QuorvelLicnesedServers1")->trigger();
+    main.command("MNU110_AccountMaster1")->trigger();
+    QTest::keyClick(&main, Qt::Key_2, Qt::AltModifier);
+    QTest::keyClick(&main, Qt::Key_1, Qt::AltModifier);
+    EXPECT_FALSE(main.ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers", false));
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(w.session().gOpenForms.empty());
+    const std::set<QString> withoutSession = {"MNU991_Exit2", "btnMainClose", "btnDBReconnect"};
+    for (QAction* a : main.toolBar()->actions())
+      if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), withoutSession.count(a->objectName()) == 1) << a->objectName().toStdString();
+    for (const char* name : {"MNU110_AccountMaster1", "MNU120_QuorvelLicnesedServers1", "acSwopModules", "acSwopCompany"})
+      EXPECT_FALSE(main.command(name)->isEnabled()) << name;
+    EXPECT_TRUE(main.command("MNU991_Exit2")->isEnabled());
+
+    // Put right, then signed in from the window: the gate opens.
+    if (c.emptyCommonFile) {
+      fs::remove(common);
+      fs::rename(kept, common);
+    }
+    SignInProbe probe;
+    if (!c.config.empty()) {
+      test::writeFile(w.dir().path() / cnf, goodConfig);
+      ASSERT_TRUE(sfg_ReadSysReg(w.ctx()));
+    }
+    if (c.args.empty())
+      main.reconnect();  // connected again, the sign-in follows at once
+    else
+      signInButton->click();
+    EXPECT_EQ(probe.windows, 1);
+    EXPECT_TRUE(main.signedIn());
+    EXPECT_EQ(w.session().gUserCode, "TECH");
+    EXPECT_EQ(main.notSignedInReason(), "");
+    EXPECT_FALSE(main.noSessionPanel()->isVisible());
+    EXPECT_TRUE(main.mdiArea()->isVisible());
+    EXPECT_TRUE(main.command("MNU120_QuorvelLicnesedServers1")->isEnabled());
+    main.command("MNU120_QuorvelLicnesedServers1")->trigger();
+    EXPECT_EQ(opened, 1);
+  }
+}
+
+// Cancelled, a later sign-in leaves the window as it was, without a session: only the start-up's
+// own sign-in ends the program.
+TEST(MainWindowWithoutSession, ACancelledSignInAgainKeepsTheWindow) {
+  Workstation w;
+  frmMAIN000 main(w.ctx(), {"NOBODY", "wrong", "abc"}, {});
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  QTimer probe;
+  int cancelled = 0;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* signIn = qobject_cast<TfrmCMN999*>(QApplication::activeModalWidget());
+    if (!signIn || !signIn->isVisible()) return;
+    ++cancelled;
+    signIn->findChild<QPushButton*>("btnCancel")->click();
+  });
+  probe.start(5);
+  main.signInAgain();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(main.signedIn());
+  EXPECT_EQ(main.notSignedInReason(), "The sign-in was cancelled.");
+  EXPECT_FALSE(main.command("MNU120_QuorvelLicnesedServers1")->isEnabled());
+}
+
+// An empty or damaged machine configuration file is named as such, not met later as a connection
+// failure that names no file.
+TEST(MainWindowStartUp, AnEmptyMachineConfigurationSaysSoAndWhere) {
+  Workstation w;
+  const fs::path file = w.dir().path() / "Program Files" / "Common Files" / "Microsoft Shared" / "MSHelp16" / "MSHelp16.cnf";
+  test::writeFile(file, "");
+  frmMAIN000 main(w.ctx(), {}, {});
+  main.show();
+  EXPECT_FALSE(main.FormShow());
+  EXPECT_FALSE(main.isVisible());
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The machine configuration file is empty or damaged:\r" + file.string() +
+                               "\rThe file is empty.\rThe program cannot start without it.");
 }
 
 TEST(MainWindowChildren, AWindowThatCannotOpenLeavesNothingBehind) {

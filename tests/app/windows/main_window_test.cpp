@@ -169,6 +169,7 @@ TEST_F(MainWindowTest, ClosingAWindowRemovesItsEntryAndNumbersAreNeverReused) {
 
 TEST_F(MainWindowTest, WithoutAFactoryTheWindowIsAnEmptyWorkingWindowWithTheTitle) {
   frmMAIN000 plain(w.ctx(), {}, {});
+  plain.skipStartUp();  // a session set up by the fixture
   plain.ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers", false);
   ASSERT_EQ(plain.mdiArea()->subWindowList().size(), 1);
   auto* child = qobject_cast<WorkingWindow*>(plain.mdiArea()->subWindowList()[0]->widget());
