@@ -147,22 +147,48 @@ void TfrmTSH201::BuildDatabases() {
   databaseGrid_->table()->setFocus();
 }
 
+namespace {
+
+// The row of `grid` whose RecID is `recId`; -1 when it is gone.
+int rowOfRecord(GridView* grid, int recId) {
+  GridModel* m = grid->model();
+  const int column = m->columnOf("RecID");
+  for (int row = 0; row < m->rowCount(); ++row)
+    if (cellInt(m->cell(row, column)) == recId) return row;
+  return -1;
+}
+
+}  // namespace
+
 void TfrmTSH201::updateServer() {
   const int row = serverGrid_->currentRow();
   if (row < 0) return;
   GridModel* m = serverGrid_->model();
+  const int recId = cellInt(m->cell(row, m->columnOf("RecID")));
   TfrmTSH202 record(ctx_, this);
-  record.setRecord(xCustID_, xCustName_, cellInt(m->cell(row, m->columnOf("RecID"))));
-  record.exec();
+  record.setRecord(xCustID_, xCustName_, recId);
+  if (record.exec() != QDialog::Accepted) return;
+  // The grid shows what was stored, on the same server.
+  BuildServers();
+  const int again = rowOfRecord(serverGrid_, recId);
+  if (again < 0) return;
+  building_ = true;
+  serverGrid_->setCurrentRow(again);
+  building_ = false;
+  selectServerRow(again);
 }
 
 void TfrmTSH201::updateDatabase() {
   const int row = databaseGrid_->currentRow();
   if (row < 0) return;
   GridModel* m = databaseGrid_->model();
+  const int recId = cellInt(m->cell(row, m->columnOf("RecID")));
   TfrmTSH203 record(ctx_, this);
-  record.setRecord(xCustID_, xCustName_, cellInt(m->cell(row, m->columnOf("RecID"))));
-  record.exec();
+  record.setRecord(xCustID_, xCustName_, recId);
+  if (record.exec() != QDialog::Accepted) return;
+  BuildDatabases();
+  const int again = rowOfRecord(databaseGrid_, recId);
+  if (again >= 0) databaseGrid_->setCurrentRow(again);
 }
 
 void TfrmTSH201::copyCell() {

@@ -141,18 +141,44 @@ TEST_F(ServersWindow, UpdateServerAndUpdateDBOpenTheRecordsOfTheCurrentRows) {
   EXPECT_EQ(databaseShown, "QRV-TEST");
 }
 
-TEST_F(ServersWindow, TheServerListKeepsItsValuesAfterARecordChange) {
+// The grids show what was stored as soon as a record window saves, and stay on the same row; a
+// record window left without saving rebuilds nothing.
+TEST_F(ServersWindow, TheGridsShowWhatASavedRecordStoredOnTheSameRow) {
   TfrmTSH201 w(f.ctx());
   show(w, 10, "Coastal Foods");
+  w.serverGrid()->setCurrentRow(1);
+  {
+    ModalWatch<TfrmTSH202> watch([](TfrmTSH202* r) {
+      r->findChild<QLineEdit*>("edDescription")->setText("Renamed");
+      r->Save();
+    });
+    w.updateServer();
+    ASSERT_TRUE(watch.seen());
+  }
+  EXPECT_EQ(f.scalar(f.ctx().cfgData, "SELECT Description FROM ServerMst WHERE ServerID = 2"), "Renamed");
+  EXPECT_EQ(gridColumn(w.serverGrid(), "Description"), (V{"Head office", "Renamed"}));
+  EXPECT_EQ(w.serverGrid()->currentRow(), 1);
+  EXPECT_EQ(w.currentServerId(), 2);
+
+  // The database grid shows no field the database window changes: a name changed meanwhile by
+  // another program shows once a database record is saved.
   w.serverGrid()->setCurrentRow(0);
-  ModalWatch<TfrmTSH202> watch([](TfrmTSH202* r) {
-    r->findChild<QLineEdit*>("edDescription")->setText("Renamed");
-    r->Save();
-  });
+  w.databaseGrid()->setCurrentRow(1);
+  f.exec(f.ctx().cfgData, "UPDATE DatabaseMst SET DBName = 'QRV-QA' WHERE DBName = 'QRV-TEST'");
+  {
+    ModalWatch<TfrmTSH203> watch([](TfrmTSH203* r) { r->Save(); });
+    w.updateDatabase();
+    ASSERT_TRUE(watch.seen());
+  }
+  EXPECT_EQ(gridColumn(w.databaseGrid(), "DBName"), (V{"QRV-HQ", "QRV-QA"}));
+  EXPECT_EQ(w.databaseGrid()->currentRow(), 1);
+
+  // Changed in another window but not saved here: the grid is not read again.
+  f.exec(f.ctx().cfgData, "UPDATE ServerMst SET Description = 'Elsewhere' WHERE ServerID = 1");
+  ModalWatch<TfrmTSH202> watch([](TfrmTSH202* r) { r->reject(); });
   w.updateServer();
   ASSERT_TRUE(watch.seen());
-  EXPECT_EQ(f.scalar(f.ctx().cfgData, "SELECT Description FROM ServerMst WHERE ServerID = 1"), "Renamed");
-  EXPECT_EQ(gridColumn(w.serverGrid(), "Description"), (V{"Head office", "Cloud"}));
+  EXPECT_EQ(gridColumn(w.serverGrid(), "Description"), (V{"Head office", "Renamed"}));
 }
 
 }  // namespace
