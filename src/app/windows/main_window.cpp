@@ -124,6 +124,10 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
   timer1_.setInterval(500);
   connect(&timer1_, &QTimer::timeout, this, [this] { ShowMDIChild("TSH000", "QUORVEL : Time Sheets"); });
   resize(1100, 720);
+  // The birthday greetings of a sign-in go out on a thread of their own and are recorded here.
+  login_.postToUserThread = [this](std::function<void()> work) {
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+  };
 }
 
 void frmMAIN000::buildMenu() {
