@@ -21,6 +21,7 @@
 #include "common/windows/working_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "platform/wait_hook.h"
+#include "register/windows/register_window.h"
 #include "support/loopback.h"
 #include "support/suite_site.h"
 
@@ -356,6 +357,18 @@ TEST(MainWindowStartUp, AnEmptyMachineConfigurationSaysSoAndWhere) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "The machine configuration file is empty or damaged:\r" + file.string() +
                                "\rThe file is empty.\rThe program cannot start without it.");
+}
+
+// Behind the main window's gate, the register itself refuses to open for nobody: it holds the
+// customers' server passwords.
+TEST(MainWindowChildren, TheRegisterRefusesToOpenWithoutASignedInUser) {
+  Workstation w;
+  w.session().gUserCode.clear();
+  EXPECT_EQ(createRegisterWindow(w.ctx(), nullptr), nullptr);
+  auto boxes = w.dialogs().callsOf("errorBox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The installation register opens only for a signed-in user.");
+  EXPECT_FALSE(w.ctx().cfgData.connected());
 }
 
 TEST(MainWindowChildren, AWindowThatCannotOpenLeavesNothingBehind) {
