@@ -109,6 +109,21 @@ class PageLayout {
 
 }  // namespace
 
+QString fileSafeName(const QString& title) {
+  QString kept;
+  for (QChar c : title) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\/:*?\"<>|").contains(c)) {
+      kept += ' ';
+      continue;
+    }
+    kept += c;
+  }
+  kept = kept.simplified();
+  while (!kept.isEmpty() && (kept.front() == '.' || kept.front() == ' ')) kept.remove(0, 1);
+  while (!kept.isEmpty() && (kept.back() == '.' || kept.back() == ' ')) kept.chop(1);
+  return kept.isEmpty() ? QStringLiteral("Grid") : kept;
+}
+
 void orientPrinterFor(QPrinter& printer, const SheetTable& sheet) {
   int total = 0;
   for (int c : exportedColumns(sheet)) total += sheet.sheetColumns()[static_cast<std::size_t>(c)].width;
@@ -145,7 +160,7 @@ PrintOutcome printSheetToPdf(const SheetTable& sheet, const std::string& path, c
   printer.setOutputFileName(QString::fromStdString(file.tempPath()));
   printer.setOutputFormat(QPrinter::PdfFormat);  // after the name: the temporary name has no .pdf
   printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setDocName(header.title);
+  printer.setDocName(fileSafeName(header.title));
   orientPrinterFor(printer, sheet);
   PrintOutcome out = paintSheet(printer, sheet, header);
   if (!out.error.isEmpty()) return out;

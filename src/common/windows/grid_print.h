@@ -27,6 +27,11 @@ struct PrintOutcome {
   int rowsPerPage = 0;
 };
 
+// A title as a file name that every file system and mail program takes: without control
+// characters and \ / : * ? " < > |, blanks collapsed, no leading or trailing blank or dot ("Grid"
+// when nothing is left). The print's document name, which print windows offer as its file name.
+QString fileSafeName(const QString& title);
+
 // Landscape when the columns are wider than a portrait page shows well.
 void orientPrinterFor(QPrinter& printer, const SheetTable& sheet);
 

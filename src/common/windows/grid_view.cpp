@@ -442,7 +442,7 @@ void GridView::printGrid() {
   const GridSheet sheet(*this);
   const PrintHeader header = printHeader();
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(header.title);
+  printer.setDocName(fileSafeName(header.title));
   orientPrinterFor(printer, sheet);
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle("Print Screen/Grid");

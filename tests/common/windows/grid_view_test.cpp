@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "common/windows/column_choice_dialog.h"
 #include "common/windows/grid_fixture.h"
 #include "common/windows/grid_host.h"
+#include "common/windows/grid_print.h"
 
 namespace qrv {
 namespace {
@@ -380,14 +383,32 @@ TEST_F(GridView_, ToolbarCommandsReachTheActiveChildsGrid) {
 
   // Customise, export and print open their windows.
   QStringList seen;
+  QString printName;
   for (int code : {kCommandGridCustom, kCommandGridExcel, kCommandPrint}) {
     whenModalShows([&](QWidget* w) {
       seen << w->accessibleName();
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) printName = preview->printer()->docName();
       w->close();
     });
     EXPECT_TRUE(host->runGridCommand(code));
   }
   EXPECT_EQ(seen, (QStringList{"Customise Grid", "Export Grid to Excel", "Print Screen/Grid"}));
+  // What a print window offers as the file name: no colon, which file systems and mail refuse.
+  EXPECT_EQ(printName, "QUORVEL Sample List");
+}
+
+TEST(FileSafeName, KeepsWhatFileSystemsAndMailTake) {
+  const std::pair<QString, QString> cases[] = {
+      {"QUORVEL : Time Logging", "QUORVEL Time Logging"},
+      {"Servers/Databases <2026>", "Servers Databases 2026"},
+      {"a\\b*c?d\"e|f", "a b c d e f"},
+      {"  ..hidden. ", "hidden"},
+      {"Tab\there", "Tab here"},
+      {"Ümlaut café", "Ümlaut café"},
+      {":::", "Grid"},
+      {"", "Grid"},
+  };
+  for (const auto& [title, name] : cases) EXPECT_EQ(fileSafeName(title), name) << title.toStdString();
 }
 
 // Answers the next save window with a typed file name, as a user does.
