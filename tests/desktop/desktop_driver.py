@@ -154,6 +154,16 @@ def labelled(root, label_text, timeout=15):
     return None
 
 
+def click(node, double=False):
+    """A mouse click (or a double click) on the middle of a control, as a user gives it."""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    command = ["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2), "click"]
+    if double:
+        command += ["--repeat", "2", "--delay", "80"]
+    subprocess.run(command + ["1"], check=False)
+    time.sleep(0.4)
+
+
 def focus(node):
     node.queryComponent().grabFocus()
     time.sleep(0.2)

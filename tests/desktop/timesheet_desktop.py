@@ -1,7 +1,9 @@
 """Logging a task as a technician does, from the sign-in on: the time logging window opens by
 itself; the account, billing code, category, hours and description are entered through the fields
 found by their accessible names, with the keyboard; F10 saves; the row appears in the grid and in
-SVMTimeSheet, and the day total counts it. Screenshots of each step go to the output folder."""
+SVMTimeSheet, and the day total counts it. Then the row is loaded for change with a double click, its
+description edited, another row clicked once (which must not replace the description), and F10
+stores the loaded row as edited. Screenshots of each step go to the output folder."""
 import os
 import sqlite3
 import sys
@@ -10,7 +12,7 @@ import time
 import pyatspi
 
 import desktop_driver
-from desktop_driver import application, check, find, find_first, focus, focus_window, labelled, text_of, type_text
+from desktop_driver import application, check, click, find, find_first, focus, focus_window, labelled, text_of, type_text
 from desktop_driver import type_keys as keys
 
 qrvtsh, workspace, out = sys.argv[1:4]
@@ -39,7 +41,13 @@ def field(app, name, role):
 def drop_down(app, label):
     node = labelled(app, label)
     check(node is not None and node.getRole() == pyatspi.ROLE_COMBO_BOX, "the list %r is found by its label" % label)
+    named = find(app, label, pyatspi.ROLE_COMBO_BOX, timeout=5)
+    check(named is not None, "the list %r is found by its name too" % label)
     return node
+
+
+def grid_cell(table, row, column=0):
+    return table.queryTable().getAccessibleAt(row, column)
 
 
 program = desktop_driver.start(qrvtsh, workspace)
@@ -75,7 +83,9 @@ try:
     for label, shown in [("Hours", "01 - hour"), ("Minutes", "30 - Mins"), ("Line of business", "DEV - Development"),
                          ("Job Category", "CODE"), ("Billing Code", "STD")]:
         node = drop_down(app, label)
-        check(node is not None and node.name == shown, "%s shows %r (%s)" % (label, shown, node and node.name))
+        value = text_of(node) if node is not None else None
+        check(node is not None and node.name == label and value == shown,
+              "%s is named by its label and shows %r (%s: %s)" % (label, shown, node and node.name, value))
     screenshot("time-logging-entry")
     keys("F10")
     time.sleep(1.0)
@@ -108,6 +118,36 @@ try:
             cell = t.getAccessibleAt(0, column)
             cells.append(cell.name if cell else "")
     check(NOTES in cells and "D00001" in cells, "the grid shows the task first (%s)" % cells[:8])
+
+    # The row is loaded for change with a double click; its description is edited.
+    recid = main_database("SELECT RecID FROM SVMTimeSheet WHERE Notes = ?", (NOTES,))[0][0]
+    before = main_database("SELECT RecID, Notes FROM SVMTimeSheet ORDER BY RecID")
+    focus_window(program.pid)
+    click(grid_cell(table, 0), double=True)
+    check(find(app, "SAVE UPDATE", pyatspi.ROLE_PUSH_BUTTON, timeout=10, showing=True) is not None,
+          "a double click loads the row for change")
+    description = field(app, "Task Description", pyatspi.ROLE_TEXT)
+    check(text_of(description) == NOTES, "the loaded row's description is shown (%r)" % text_of(description))
+    edited = NOTES + " - toner replaced too"
+    focus(description)
+    keys("ctrl+End")
+    type_text(" - toner replaced too")
+    check(text_of(description) == edited, "the description is edited (%r)" % text_of(description))
+
+    # A single click on another row shows that row's day but leaves the description being edited alone.
+    click(grid_cell(table, 1))
+    time.sleep(0.5)
+    check(text_of(description) == edited,
+          "a click on another row keeps the description being edited (%r)" % text_of(description))
+    screenshot("time-logging-update-after-click")
+    focus_window(program.pid)
+    keys("F10")
+    time.sleep(1.0)
+    screenshot("time-logging-update-saved")
+    after = main_database("SELECT RecID, Notes FROM SVMTimeSheet ORDER BY RecID")
+    changed = [a for a, b in zip(after, before) if a != b]
+    check(len(after) == len(before), "the change adds no row (%d, then %d)" % (len(before), len(after)))
+    check(changed == [[recid, edited]], "F10 stores the loaded row as edited, and no other (%s)" % changed)
 finally:
     desktop_driver.stop(program)
 
