@@ -425,11 +425,24 @@ TEST_F(TimeLoggingWindowTest, DateFieldTakesDateCharactersAndChecksItsShape) {
   const struct {
     const char* text;
     bool passes;
-  } cases[] = {{"1999/12/31", false}, {"2024/01/05", true}, {"2024-01-05", false}};
+  } cases[] = {{"1999/12/31", false}, {"2024/01/05", true},  {"2024-01-05", false}, {"2026/02/30", false},
+               {"2026/13/45", false}, {"2025/04/31", false}, {"2024/02/29", true},  {"2025/00/01", false}};
   for (const auto& c : cases) {
     w->dateField()->setText(c.text);
     EXPECT_EQ(w->edDateStartedExit(), c.passes) << c.text;
+    if (!c.passes) EXPECT_EQ(slot(1), "Date format is INVALID") << c.text;
   }
+  // F10 straight from the field refuses a date that does not exist too, and stores nothing.
+  w->billCodeList()->setCurrentIndex(0);
+  w->lobList()->setCurrentIndex(1);
+  w->cmbLOBChange();
+  w->categoryList()->setCurrentIndex(0);
+  w->hoursList()->setCurrentIndex(1);
+  w->notesField()->setPlainText("dated on a day that is not");
+  w->dateField()->setText("2026/02/30");
+  pressKey(w.get(), Qt::Key_F10);
+  EXPECT_EQ(slot(1), "Date format is INVALID");
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
 }
 
 TEST_F(TimeLoggingWindowTest, RememberedChoicesAreSelectedAndTheGridKeepsTheOwnTechnician) {
