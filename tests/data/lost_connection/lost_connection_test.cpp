@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/modules.h"
 #include "data/sql_builder.h"
@@ -154,6 +155,22 @@ class LostConnectionTest : public ::testing::Test {
 
 LocalPostgres* LostConnectionTest::server_ = nullptr;
 std::string LostConnectionTest::failure_;
+
+// Not about lost links: this real server through ODBC answers a batch with several results, which
+// the SQLite ODBC driver refuses. qrvadmin's shell prints each result set; statements without rows
+// give none, an empty result set still shows its columns.
+TEST_F(LostConnectionTest, EachResultSetOfABatchIsHandedOver) {
+  f.exec(f.ctx().cData, "INSERT INTO T (A) VALUES (7)");
+  std::vector<std::string> seen;
+  f.ctx().cData.connection().queryEach(
+      "SELECT 1 AS a; INSERT INTO T (A) VALUES (8); SELECT SUM(A) AS b FROM T; SELECT 'x' AS c WHERE 1 = 0;",
+      [&](sql::ResultSet& rs) {
+        std::string text = rs.columnName(0) + ":";
+        while (rs.next()) text += rs.text(0) + ",";
+        seen.push_back(text);
+      });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:1,", "b:15,", "c:"}));
+}
 
 // The server restarted under an open connection: a statement being executed meets the dropped link,
 // reconnects and runs again, once; so does an executor's batch whose transaction had no work yet.

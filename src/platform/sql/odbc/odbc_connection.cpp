@@ -290,14 +290,14 @@ std::string columnName(const Statement& stmt, SQLUSMALLINT column, SQLSMALLINT& 
   return std::string(reinterpret_cast<const char*>(name.data()), static_cast<size_t>(length));
 }
 
-// The first result of the batch that has columns, read completely; the results after it are
-// consumed so that their errors surface.
-std::unique_ptr<ResultSet> bufferResult(const Statement& stmt) {
+SQLSMALLINT resultColumns(const Statement& stmt) {
   SQLSMALLINT columns = 0;
-  for (;;) {
-    stmt.check(SQLNumResultCols(stmt.handle(), &columns), "Could not read the result");
-    if (columns > 0 || !moreResults(stmt)) break;
-  }
+  stmt.check(SQLNumResultCols(stmt.handle(), &columns), "Could not read the result");
+  return columns;
+}
+
+// The current result of the statement, `columns` wide, read completely.
+std::unique_ptr<ResultSet> readResult(const Statement& stmt, SQLSMALLINT columns) {
   std::vector<std::string> names;
   std::vector<Fetch> fetches;
   for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
@@ -317,9 +317,21 @@ std::unique_ptr<ResultSet> bufferResult(const Statement& stmt) {
         row.push_back(readValue(stmt, static_cast<SQLUSMALLINT>(c + 1), fetches[c]));
       rows.push_back(std::move(row));
     }
-    drainResults(stmt);
   }
   return std::make_unique<BufferedResultSet>(std::move(names), std::move(rows));
+}
+
+// The first result of the batch that has columns, read completely; the results after it are
+// consumed so that their errors surface.
+std::unique_ptr<ResultSet> bufferResult(const Statement& stmt) {
+  SQLSMALLINT columns = 0;
+  for (;;) {
+    columns = resultColumns(stmt);
+    if (columns > 0 || !moreResults(stmt)) break;
+  }
+  std::unique_ptr<ResultSet> result = readResult(stmt, columns);
+  if (columns > 0) drainResults(stmt);
+  return result;
 }
 
 class OdbcConnection : public Connection {
@@ -392,6 +404,15 @@ class OdbcConnection : public Connection {
     // A text without a statement sends nothing and reads as a result without columns or rows.
     if (!result) result = std::make_unique<BufferedResultSet>(std::vector<std::string>{}, std::vector<std::vector<Value>>{});
     return result;
+  }
+
+  void queryEach(std::string_view batch, const std::function<void(ResultSet&)>& each, const Params& params) override {
+    // Each result is handed over once read; a retry after a lost link starts the batch again.
+    run(batch, params, Activity::Opening, [&](const Statement& stmt) {
+      do {
+        if (const SQLSMALLINT columns = resultColumns(stmt); columns > 0) each(*readResult(stmt, columns));
+      } while (moreResults(stmt));
+    });
   }
 
   std::string backendName() const override { return "ODBC"; }
