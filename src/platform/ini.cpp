@@ -174,18 +174,11 @@ std::string IniFile::text() const {
 bool IniFile::save(const std::string& path, const std::string& base) const {
   // The folder is reached through no link below `base`; the new content is written beside the file
   // under a hidden name and renamed over it within that folder.
-  std::string folderBase = base, relative = pathBelow(base, path);
-  if (relative.empty()) {
-    const size_t slash = path.find_last_of('/');
-    folderBase = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    relative = slash == std::string::npos ? path : path.substr(slash + 1);
-  }
-  const size_t slash = relative.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
-  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  const PlaceBelow place = placeBelow(base, path);
+  const std::string& name = place.name;
   std::string error;
-  FileDescriptor dir = openFolderBelow(folderBase, folder, false, error);
-  if (!dir.valid() || name.empty()) return false;
+  FileDescriptor dir = openFolderBelow(place.base, place.folder, false, error);
+  if (!dir.valid() || name.empty() || name == "." || name == "..") return false;
   static std::atomic<unsigned> counter{0};
   const std::string tmp = "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   FileDescriptor fd(::openat(dir.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

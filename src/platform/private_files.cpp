@@ -108,21 +108,28 @@ FileDescriptor openFolderBelow(const std::string& base, std::string_view relativ
   return dir;
 }
 
-FileDescriptor openFileBelow(const std::string& base, const std::string& path, std::string& error, bool append) {
-  std::string folderBase = base, relative = pathBelow(base, path);
+PlaceBelow placeBelow(const std::string& base, const std::string& path) {
+  PlaceBelow place{base, "", ""};
+  std::string relative = pathBelow(base, path);
   if (relative.empty()) {
     const size_t slash = path.find_last_of('/');
-    folderBase = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    place.base = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     relative = slash == std::string::npos ? path : path.substr(slash + 1);
   }
   const size_t slash = relative.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
-  const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  if (slash != std::string::npos) place.folder = relative.substr(0, slash);
+  place.name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  return place;
+}
+
+FileDescriptor openFileBelow(const std::string& base, const std::string& path, std::string& error, bool append) {
+  const PlaceBelow place = placeBelow(base, path);
+  const std::string& name = place.name;
   if (name.empty() || name == "." || name == "..") {
     error = "no file name in \"" + path + "\"";
     return {};
   }
-  FileDescriptor dir = openFolderBelow(folderBase, folder, true, error);
+  FileDescriptor dir = openFolderBelow(place.base, place.folder, true, error);
   if (!dir.valid()) return {};
   const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   FileDescriptor file(::openat(dir.get(), name.c_str(), flags | O_CREAT | O_EXCL, kPrivateFileMode));

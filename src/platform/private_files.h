@@ -73,6 +73,13 @@ bool tightenToPrivate(const std::string& path);
 // `error` set when it can be neither found nor created.
 bool createPrivateFile(const std::string& path, std::string& error);
 
+// Where `path` is written: the folder to open as named (`base`, or the file's own folder when
+// `path` is not below `base`), the folders below it and the file's name.
+struct PlaceBelow {
+  std::string base, folder, name;
+};
+PlaceBelow placeBelow(const std::string& base, const std::string& path);
+
 // The part of `path` below the folder `base` ("SQL/x.txt" for base "/w/" and path "/w/SQL/x.txt");
 // empty when `path` is not below `base`.
 std::string pathBelow(const std::string& base, const std::string& path);
