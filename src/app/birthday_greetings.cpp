@@ -7,6 +7,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "messaging/sms_request.h"
+#include "platform/wait_hook.h"
 
 namespace qrv {
 namespace {
@@ -105,9 +106,11 @@ void BirthdayGreetings::record(const Batch& batch) {
 }
 
 void BirthdayGreetings::recordWhenFree(std::shared_ptr<Batch> batch, PostToUserThread post) {
-  // The user's thread may be waiting inside a write of its own (a busy database lets the windows
-  // paint meanwhile): the statement buffer and the transaction are that write's, so come back later.
-  const bool writing = ctx_.gData.connected() && ctx_.gData.connection().inTransaction();
+  // The user's thread may be inside a write of its own, or waiting for another program's lock (a
+  // busy database lets the windows paint meanwhile): the statement buffer and the connection are
+  // that write's, so come back later.
+  const bool writing =
+      !waitNote().empty() || (ctx_.gData.connected() && ctx_.gData.connection().inTransaction());
   if (writing) {
     std::weak_ptr<bool> alive = alive_;
     post([this, alive, batch, post] {

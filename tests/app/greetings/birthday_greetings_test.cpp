@@ -9,6 +9,7 @@
 #include "data/modules.h"
 #include "messaging/support/local_server.h"
 #include "messaging/support/sms_parameters.h"
+#include "platform/wait_hook.h"
 #include "support/suite_site.h"
 
 namespace qrv {
@@ -145,6 +146,14 @@ TEST_F(BirthdayFixture, TheRecordWaitsForAWriteUnderWay) {
   userThread.drain();
   EXPECT_TRUE(greetings.busy());
   site.ctx().gData.connection().rollback();
+  // Or it waits for another program's lock, letting the windows paint meanwhile.
+  setWaitHook([] {});
+  {
+    WaitNote waiting("Waiting for another program to finish writing to the database ...");
+    userThread.drain();
+    EXPECT_TRUE(greetings.busy());
+  }
+  setWaitHook({});
   userThread.drain();
   EXPECT_FALSE(greetings.busy());
   EXPECT_EQ(greeted(), "1");
