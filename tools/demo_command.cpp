@@ -344,6 +344,21 @@ void makeWorkspaceFolder(const fs::path& dir) {
   if (!openFolderBelow(dir.string(), "db", true, error).valid()) throw std::runtime_error(error);
 }
 
+// The suite's end-of-day program is not part of this project. The program looks for the suite's
+// programs in its own folder first, which on a workspace is the workspace: a stand-in there lets the
+// first sign-in of a day start "the end of day" (which has nothing to do on a demo) instead of
+// warning at every sign-in that qrvEOD is not installed.
+void writeEndOfDayStandIn(const fs::path& dir) {
+  std::string error;
+  FileDescriptor fd = openFileBelow(dir.string(), (dir / "qrvEOD").string(), error);
+  if (fd.valid())
+    error = writeAll(fd.get(),
+                     "#!/bin/sh\n# Stand-in for the suite's end-of-day program on a demo workspace: nothing to do.\n"
+                     "exit 0\n");
+  if (error.empty() && ::fchmod(fd.get(), 0700) != 0) error = std::strerror(errno);
+  if (!error.empty()) throw std::runtime_error("cannot write the end-of-day stand-in: " + error);
+}
+
 int runDemo(const std::string& folder, const std::string& deviceCode) {
   const fs::path dir = fs::absolute(folder);
   if (fs::exists(configFileOf(dir)) || (fs::exists(dir / "db") && !fs::is_empty(dir / "db"))) {
@@ -353,6 +368,7 @@ int runDemo(const std::string& folder, const std::string& deviceCode) {
   }
   makeWorkspaceFolder(dir);
   writeMachineConfig(dir, deviceCode);
+  writeEndOfDayStandIn(dir);
 
   WorkspaceContext workspace(dir.string());
   AppContext& ctx = workspace.context();

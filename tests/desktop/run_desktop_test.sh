@@ -25,10 +25,6 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$qrvadmin" demo "$work/demo" "$@" >/dev/null
-# The suite's end-of-day program, which the first sign-in of a day starts from the program folder:
-# a stand-in that does nothing (without one, each sign-in says it could not be started).
-printf '#!/bin/sh\nexit 0\n' >"$work/demo/qrvEOD"
-chmod 700 "$work/demo/qrvEOD"
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   # The program looks for the accessibility bus once, as it starts: wait until the bus is there.

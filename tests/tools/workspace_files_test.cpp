@@ -117,6 +117,9 @@ TEST_F(WorkspaceFiles, ADemoWorkspaceIsPrivate) {
        {"db", "Program Files", "Program Files/Common Files", "Program Files/Common Files/Microsoft Shared"})
     EXPECT_EQ(modeOf(ws / folder), 0700) << folder;
   EXPECT_EQ(readableByOthers(ws), std::vector<std::string>{});
+  // The end-of-day stand-in runs for its user only.
+  EXPECT_EQ(modeOf(ws / "qrvEOD"), 0700);
+  EXPECT_EQ(std::system(("'" + (ws / "qrvEOD").string() + "' 01 HQ").c_str()), 0);
 }
 
 // A workspace made readable by everybody (as earlier versions made it): the start-up and the first
