@@ -103,6 +103,9 @@ constexpr ToolbarCode kToolbarCodes[] = {
     {"GRIDRESTORE", kCmdGridRestore}, {"GRIDGROUP", kCmdGridGroup}, {"GRIDCOLSORT", kCmdGridColSort},
 };
 
+// Working windows open this many pixels below the top of the working area.
+constexpr int kChildTop = 10;
+
 }  // namespace
 
 frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
@@ -610,11 +613,19 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(q(title));
   w->setWindowIcon(themedIcon(code == "TSH000" ? "appointment-new" : "network-server", QStyle::SP_FileIcon, style()));
-  // A child that sized itself keeps its size; others get the usual working-window size.
-  const QSize body = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize(820, 520);
-  const int frame = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
-  const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
-  w->resize(body.width() + 2 * frame, body.height() + titleBar + frame);
+  // A working window fills the working area below its 10 pixels from the top, so that its grid gets
+  // the room (the user may still move and resize it). Where the area is smaller than the window
+  // can be, a child that sized itself keeps its size and others get the usual working-window size.
+  const QSize area = mdi_->viewport()->size() - QSize(0, kChildTop);
+  const QSize least = w->minimumSizeHint();
+  if (area.width() >= least.width() && area.height() >= least.height()) {
+    w->resize(area);
+  } else {
+    const QSize body = child->testAttribute(Qt::WA_Resized) ? child->size() : QSize(820, 520);
+    const int frame = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, w);
+    const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    w->resize(body.width() + 2 * frame, body.height() + titleBar + frame);
+  }
   connect(child, &WorkingWindow::toolbarMaskChanged, this, [this, child](const QString& mask) {
     if (activeChild() == child) smdi_SetMainButtons(mask.toStdString());
   });
@@ -630,7 +641,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   return false;
 }
 
-void frmMAIN000::placeChild(QMdiSubWindow* w) { w->move(qMax(0, (mdi_->width() - w->width()) / 2), 10); }
+void frmMAIN000::placeChild(QMdiSubWindow* w) { w->move(qMax(0, (mdi_->width() - w->width()) / 2), kChildTop); }
 
 WorkingWindow* frmMAIN000::activeChild() const {
   QMdiSubWindow* w = mdi_ ? mdi_->currentSubWindow() : nullptr;

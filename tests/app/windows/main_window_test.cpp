@@ -143,6 +143,8 @@ TEST_F(MainWindowTest, OpeningAWindowRegistersItAndAgainBringsItToTheFront) {
   QMdiSubWindow* first = subWindowOf(children[0]);
   EXPECT_EQ(first->y(), 10);
   EXPECT_EQ(first->x(), qMax(0, (window.mdiArea()->width() - first->width()) / 2));
+  // It fills the working area below those 10 pixels, so that its grid gets the room.
+  EXPECT_EQ(first->size(), window.mdiArea()->viewport()->size() - QSize(0, 10));
 
   // With Ctrl held down: a second one with the next number.
   EXPECT_FALSE(window.ShowMDIChild("TSH000", "QUORVEL : Time Sheets", true));
