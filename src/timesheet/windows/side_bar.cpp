@@ -1,5 +1,8 @@
 #include "timesheet/windows/side_bar.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -30,10 +33,33 @@ QPushButton* SideBar::add(const QString& caption, const QString& keyText, std::f
 void SideBar::addGap() { layout_->addSpacing(12); }
 void SideBar::addStretch() { layout_->addStretch(1); }
 
+namespace {
+
+// Keeps Esc for an open drop-down list: the list is a child of the window, so the window's Esc
+// would otherwise go off first and clear the form. Claiming the key (accepting its shortcut
+// override) hands it to the list, which closes, and only it.
+class ListKeepsItsEscape : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+      event->accept();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 void addWindowKey(QWidget* owner, const QKeySequence& key, std::function<void()> run) {
   auto* shortcut = new QShortcut(key, owner);
   shortcut->setContext(Qt::WidgetWithChildrenShortcut);
   QObject::connect(shortcut, &QShortcut::activated, owner, [run = std::move(run)] { run(); });
+  if (key == QKeySequence(Qt::Key_Escape)) {
+    auto* keep = new ListKeepsItsEscape(owner);
+    for (QComboBox* list : owner->findChildren<QComboBox*>()) list->view()->installEventFilter(keep);
+  }
 }
 
 QHBoxLayout* sideBarBody(SideBar* side) {

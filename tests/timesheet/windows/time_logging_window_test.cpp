@@ -343,6 +343,30 @@ TEST_F(TimeLoggingWindowTest, EscapeClearsThenArmsThenCloses) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// Esc on an open drop-down list closes the list, and only the list: the task being typed stays.
+TEST_F(TimeLoggingWindowTest, EscapeOnAnOpenListClosesTheListOnly) {
+  open();
+  enterAccount("ACC001");
+  w->notesField()->setPlainText("typed so far");
+  for (QComboBox* list : {w->lobList(), w->hoursList(), w->minutesList()}) {
+    SCOPED_TRACE(list->accessibleName().toStdString());
+    list->setFocus();
+    list->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w->accountField()->text(), "ACC001");
+    EXPECT_EQ(w->notesField()->toPlainText(), "typed so far");
+    EXPECT_TRUE(w->isVisible());
+  }
+  // With no list open, Esc clears the form as before.
+  pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_EQ(w->accountField()->text(), "");
+}
+
 TEST_F(TimeLoggingWindowTest, EscapeInUpdateModeClearsTheForm) {
   f.addTimeSheet("ACC001", "2025/12/09", 1, "row");
   open();
