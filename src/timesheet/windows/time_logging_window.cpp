@@ -230,6 +230,16 @@ void TfrmTSH000::acceptAccount() {
   // Opening a task empties what the description showed of a clicked row; a task already open (typed
   // or loaded for change) keeps its description when the account is accepted again.
   if (!entryOpen_) memNotes_->clear();
+  // A new task is dated by the calendar: a form cleared yesterday (a window left open overnight)
+  // still shows yesterday's date and logging time.
+  if (!entryOpen_ && st_.sUpdateMode != "Y") {
+    const std::string today = sfg_Date(ctx_, 0);
+    if (today != st_.sDateLogged) {
+      edDateStarted_->setText(qs(today));
+      st_.sDateLogged = today;
+      st_.sTimeLogged = sfg_Time(ctx_.clock);
+    }
+  }
   setEntryEnabled(true);
   st_.sCanExit = false;
   btnSave_->show();

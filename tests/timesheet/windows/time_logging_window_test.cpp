@@ -343,6 +343,19 @@ TEST_F(TimeLoggingWindowTest, EscapeClearsThenArmsThenCloses) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// A window left open overnight: the first task of the morning is dated by the calendar, not by the
+// day the form was last cleared; a task already open keeps the date it shows.
+TEST_F(TimeLoggingWindowTest, ANewTaskTheMorningAfterIsDatedByTheCalendar) {
+  open();
+  EXPECT_EQ(w->dateField()->text(), "2025/12/10");
+  f.setServerNow("2025/12/11 08:05:00");
+  enterAccount("ACC001");
+  EXPECT_EQ(w->dateField()->text(), "2025/12/11");
+  f.setServerNow("2025/12/12 00:01:00");
+  enterAccount("ACC002");  // the same task, another account
+  EXPECT_EQ(w->dateField()->text(), "2025/12/11");
+}
+
 // Esc on an open drop-down list closes the list, and only the list: the task being typed stays.
 TEST_F(TimeLoggingWindowTest, EscapeOnAnOpenListClosesTheListOnly) {
   open();
