@@ -32,6 +32,10 @@ class WorkingWindow : public QWidget {
   // The mask last set; the main window applies it whenever this window becomes the active one.
   const QString& toolbarMask() const { return toolbarMask_; }
 
+  // The session's company or branch changed while this window was open. A window whose lists,
+  // grid or totals depend on the branch reloads them here; the default keeps the window as it is.
+  virtual void sessionBranchChanged() {}
+
  signals:
   // The toolbar mask this window wants while it is active ("YYYYNYNNNN"; "NNN" when inactive).
   void toolbarMaskChanged(const QString& mask);
