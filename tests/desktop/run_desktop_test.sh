@@ -3,7 +3,8 @@
 # bus; the Python script finds controls by their accessible names.
 # Usage: run_desktop_test.sh QRVTSH QRVADMIN OUTPUT-FOLDER [SCRIPT [DEMO-OPTION...]]
 # SCRIPT (default signin_desktop.py) gets the program, a fresh demo workspace made with the demo
-# options, and the output folder.
+# options, and the output folder. QRV_DESKTOP_SCREEN sets the screen (default 1280x800);
+# QRV_DESKTOP_WM=1 runs a window manager (openbox) on it, as a user's desktop has one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 qrvtsh=$1 qrvadmin=$2 out=$3 script=${4:-signin_desktop.py}
@@ -12,18 +13,24 @@ mkdir -p "$out"
 work=$(mktemp -d)
 chmod 700 "$work"
 cleanup() {
+  if [ -n "${wm:-}" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
   if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 # The X server picks a free display itself, so that desktop tests can run side by side; it does not
 # reset when its last client goes, so a test that starts the program twice finds it there.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${QRV_DESKTOP_SCREEN:-1280x800}x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 # The program runs on the X server, whatever platform the unit tests were given.
 export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if [ "${QRV_DESKTOP_WM:-0}" = 1 ]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  sleep 0.5
+fi
 "$qrvadmin" demo "$work/demo" "$@" >/dev/null
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
