@@ -144,13 +144,11 @@ try:
         entries = list_entries(branch) if branch is not None else []
         target = [e for e in entries if e.startswith("JHB")]
         if check(bool(target), "the branch list offers Johannesburg (%s)" % entries):
-            # A click opens the list on the current branch; the arrow keys move to Johannesburg.
+            # The window opens on the company list; Tab reaches the branch list, whose arrow keys move
+            # from the current branch to Johannesburg, and Enter selects it.
             current = [e for e in entries if e.startswith("HQ")]
             steps = entries.index(target[0]) - (entries.index(current[0]) if current else -1)
-            desktop_driver.click(branch)
-            time.sleep(0.5)
-            keys(*(["Down"] * steps + ["Return"]))
-            keys("Return")
+            keys(*(["Tab"] + ["Down"] * steps + ["Return"]))
             time.sleep(2.0)
     check(window(app, "Change Default Branch", timeout=1) is None, "the branch window closes on the choice")
     bars = []
