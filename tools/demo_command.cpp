@@ -3,13 +3,19 @@
 // with the simulated finger DEMO-RIGHT-INDEX on a workspace set up for a fingerprint reader.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "admin_context.h"
 #include "app/startup.h"
@@ -106,6 +112,244 @@ class Dice {
   unsigned long long state_ = 20251210;
 };
 
+// ---- The demo's master data and the generators of its debtors, jobs and tasks ----------------------
+
+struct Technician {
+  const char* branch;
+  const char* code;
+  const char* name;
+  const char* userCode;  // the suite user the technician signs in as; empty for technicians without one
+  const char* cell;
+  const char* email;
+  std::vector<const char*> billCodes;
+  int tasksPerDay;  // on each working day of the three weeks
+};
+
+// The demo user is technician T01 in both branches; the others sign in elsewhere (no user here).
+const Technician kTechnicians[] = {
+    {kBranch, kTech, "Demo Technician", kUser, "0825550100", "demo@demo.example", {"AH", "NC", "STD", "TRV"}, 4},
+    {kBranch, "T02", "Sipho Mokoena", "", "0835550102", "sipho@demo.example", {"AH", "STD", "TRV"}, 3},
+    {kBranch, "T03", "Lerato Naidoo", "", "0845550103", "lerato@demo.example", {"CON", "NC", "STD"}, 2},
+    {kSecondBranch, kTech, "Demo Technician", kUser, "0825550100", "demo@demo.example", {"AH", "CON", "NC", "STD"}, 2},
+    {kSecondBranch, "T04", "Thabo Dlamini", "", "0725550104", "thabo@demo.example", {"AH", "CON", "STD"}, 3},
+    {kSecondBranch, "T05", "Karen Botha", "", "0765550105", "karen@demo.example", {"NC", "STD", "TRV"}, 2},
+};
+
+struct Code {
+  const char* code;
+  const char* description;
+};
+const Code kBillCodes[] = {{"STD", "Standard rate"}, {"AH", "After hours"}, {"NC", "No charge"},
+                           {"TRV", "Travel time"},   {"CON", "Contract hours"}};
+const Code kLinesOfBusiness[] = {{"SUP", "Support"}, {"DEV", "Development"}, {"TRN", "Training"}};
+
+struct Category {
+  const char* code;
+  const char* description;
+  const char* lob;
+  std::vector<const char*> notes;  // what a task of the category says it did
+};
+const Category kCategories[] = {
+    {"INST", "Installation", "SUP",
+     {"Installed the point of sale software on two new tills", "Set up the new back-office server",
+      "Installed the label printer and its driver"}},
+    {"CALL", "Support call", "SUP",
+     {"Receipt printer stopped printing: cleared the queue and reset the port",
+      "Month-end statements would not e-mail: corrected the mail settings", "User locked out: reset the password"}},
+    {"UPG", "Upgrade", "SUP",
+     {"Upgraded the database to the new version", "Upgraded the tills to the latest release"}},
+    {"REMOTE", "Remote support", "SUP",
+     {"Remote session: stock take import failed on a column width", "Remote session: checked the nightly backups"}},
+    {"CODE", "Programming", "DEV",
+     {"Custom invoice layout with the branch logo", "Export of the sales journal for the accountants"}},
+    {"SPEC", "Specification", "DEV", {"Specification of the loyalty card changes with the customer"}},
+    {"TEST", "Testing", "DEV", {"Tested the new invoice layout with the customer", "Tested the stock import"}},
+    {"CLASS", "Class room", "TRN", {"Class room training of the cashiers", "Trained the new storeman on receiving"}},
+    {"ONLINE", "Online training", "TRN", {"Online training: month-end procedures"}},
+};
+
+struct Project {
+  const char* branch;
+  const char* code;
+  const char* name;
+};
+const Project kProjects[] = {
+    {kBranch, "P001", "Cloud migration"},           {kBranch, "P002", "Point of sale roll-out"},
+    {kBranch, "P003", "Year-end support"},          {kSecondBranch, "P101", "Warehouse scanners"},
+    {kSecondBranch, "P102", "Branch network upgrade"}, {kSecondBranch, "P103", "Staff training programme"},
+};
+
+struct DebtorContact {
+  std::string title, name, surname, birthday, designation, department, cell, email;
+};
+
+struct Debtor {
+  int number = 0;
+  std::string account, name, town, telephone, domain;
+  std::vector<DebtorContact> contacts;
+};
+
+std::string lowerNoSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A South African cell number: ten digits, a mobile prefix and seven more.
+std::string cellNumber(int prefix, int number) {
+  static const char* const prefixes[] = {"082", "083", "084", "072", "073", "076", "079", "061"};
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%07d", prefixes[prefix % 8], number % 10000000);
+  return text;
+}
+
+const int kDebtorCount = 300;
+
+std::vector<Debtor> demoDebtors() {
+  static const char* const first[] = {"Anna", "Ben", "Carla", "David", "Elsa", "Frank", "Grace", "Hugo", "Ivy", "Jack"};
+  static const char* const last[] = {"Naidoo", "Smith", "Botha", "Dlamini", "Pillay", "Jacobs", "Mokoena", "vd Merwe"};
+  static const char* const kinds[] = {"Trading", "Motors", "Foods", "Hardware", "Pharmacy", "Wholesalers", "Logistics", "Farms"};
+  static const char* const towns[] = {"Pretoria", "Durban", "Cape Town", "Polokwane", "Bloemfontein", "Nelspruit"};
+  static const char* const designations[] = {"Owner", "IT Manager", "Accountant", "Office Manager", "Store Manager",
+                                             "Financial Director", "Buyer"};
+  static const char* const departments[] = {"Management", "IT", "Finance", "Administration", "Operations", "Procurement"};
+  std::vector<Debtor> debtors;
+  for (int i = 1; i <= kDebtorCount; ++i) {
+    Debtor d;
+    d.number = i;
+    char account[16];
+    std::snprintf(account, sizeof account, "D%05d", i);
+    d.account = account;
+    d.town = towns[i % 6];
+    d.name = d.town + " " + kinds[i % 8] + " " + std::to_string(i);
+    d.telephone = "012 555 " + std::to_string(1000 + i);
+    d.domain = lowerNoSpaces(d.town) + lowerNoSpaces(kinds[i % 8]) + std::to_string(i) + ".example";
+    for (int k = 0; k < 1 + i % 3; ++k) {
+      DebtorContact c;
+      c.name = first[(i + k) % 10];
+      c.surname = last[(i + k) % 8];
+      c.title = k == 0 ? "MAIN" : (((i + k) % 10) % 2 == 0 ? "Ms" : "Mr");  // the primary contact is MAIN
+      c.birthday = dateText(1958 + (i * 7 + k) % 40, 1 + (i + 5 * k) % 12, 1 + (i * 3 + k) % 28);
+      c.designation = designations[(i + k) % 7];
+      c.department = departments[(i + 2 * k) % 6];
+      c.cell = cellNumber(i + k, 2000000 + i * 3571 + k * 131);
+      c.email = lowerNoSpaces(c.name) + "." + lowerNoSpaces(c.surname) + "@" + d.domain;
+      d.contacts.push_back(c);
+    }
+    debtors.push_back(d);
+  }
+  return debtors;
+}
+
+struct Job {
+  std::string branch;
+  int jobNo = 0;
+  std::size_t debtor = 0;
+  std::string status, priority, description, dateLogged, timeLogged, logMethod, techCode;
+  bool started = false;
+};
+
+// Status 0, 1 and 5 are open jobs (low, normal, high), 7 a finished one.
+std::vector<Job> demoJobs(const std::vector<Debtor>& debtors, const std::string& today) {
+  static const char* const problems[] = {"Tills offline after a power failure", "Slow month-end reports",
+                                         "New branch server", "Printer set-up for the warehouse",
+                                         "Backup failures", "Price file import", "Stock take preparation"};
+  static const char* const statuses[] = {"1", "5", "0", "1", "7"};
+  std::vector<Job> jobs;
+  struct BranchJobs {
+    const char* branch;
+    int firstJobNo;
+    std::size_t accounts;
+  };
+  for (const BranchJobs& branch : {BranchJobs{kBranch, 1001, 24}, BranchJobs{kSecondBranch, 2001, 12}}) {
+    int jobNo = branch.firstJobNo;
+    std::vector<const Technician*> techs;
+    for (const Technician& t : kTechnicians)
+      if (std::string(t.branch) == branch.branch) techs.push_back(&t);
+    for (std::size_t debtor = 0; debtor < branch.accounts && debtor < debtors.size(); ++debtor)
+      for (std::size_t n = 0; n <= debtor % 2; ++n) {
+        Job j;
+        j.branch = branch.branch;
+        j.jobNo = jobNo++;
+        j.debtor = debtor;
+        j.status = statuses[(debtor + n) % 5];
+        j.priority = j.status == "5" ? "High" : j.status == "0" ? "Low" : "Normal";
+        j.description = problems[(debtor * 3 + n) % 7];
+        j.dateLogged = addDaysToDateText(today, -static_cast<int>(2 + (debtor * 5 + n * 3) % 20));
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", 8 + static_cast<int>(debtor % 8), static_cast<int>(n * 15 % 60));
+        j.timeLogged = time;
+        j.logMethod = debtor % 3 == 0 ? "E-mail" : "Phone";
+        j.techCode = techs[(debtor + n) % techs.size()]->code;
+        j.started = j.status != "0";
+        jobs.push_back(j);
+      }
+  }
+  return jobs;
+}
+
+struct Task {
+  std::string branch, techCode, day, timeLogged, notes, billCode, hours, projCode;
+  const Category* category = nullptr;
+  std::size_t debtor = 0, contact = 0;
+  std::int64_t jobNo = 0, ticketNo = 0, mondayTaskID = 0;
+  bool closed = false;
+};
+
+bool isWorkingDay(const std::string& date) {
+  namespace chr = std::chrono;
+  const chr::year_month_day ymd{chr::year{std::stoi(date.substr(0, 4))},
+                                chr::month{static_cast<unsigned>(std::stoi(date.substr(5, 2)))},
+                                chr::day{static_cast<unsigned>(std::stoi(date.substr(8, 2)))}};
+  const chr::weekday wd{chr::sys_days{ymd}};
+  return wd != chr::Saturday && wd != chr::Sunday;
+}
+
+// The tasks of every technician on the working days of the three weeks before `today`, on the
+// first sixty accounts, each with one of the account's contacts, a billing code of the technician,
+// a job of the account in the branch where there is an open one, and now and then a ticket, a Monday
+// task or a project.
+std::vector<Task> demoTasks(const std::vector<Debtor>& debtors, const std::vector<Job>& jobs, const std::string& today) {
+  Dice dice;
+  std::vector<Task> tasks;
+  const std::size_t accounts = std::min<std::size_t>(60, debtors.size());
+  for (const Technician& tech : kTechnicians) {
+    std::vector<const Project*> projects;
+    for (const Project& p : kProjects)
+      if (std::string(p.branch) == tech.branch) projects.push_back(&p);
+    for (int back = 21; back >= 1; --back) {
+      const std::string day = addDaysToDateText(today, -back);
+      if (!isWorkingDay(day)) continue;
+      for (int n = 0; n < tech.tasksPerDay; ++n) {
+        Task t;
+        t.branch = tech.branch;
+        t.techCode = tech.code;
+        t.day = day;
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", 9 + 2 * n, 15 * dice.roll(4));
+        t.timeLogged = time;
+        t.debtor = static_cast<std::size_t>(dice.roll(static_cast<int>(accounts)));
+        t.contact = static_cast<std::size_t>(dice.roll(static_cast<int>(debtors[t.debtor].contacts.size())));
+        t.category = &kCategories[dice.roll(static_cast<int>(std::size(kCategories)))];
+        t.notes = t.category->notes[static_cast<std::size_t>(dice.roll(static_cast<int>(t.category->notes.size())))];
+        t.billCode = tech.billCodes[static_cast<std::size_t>(dice.roll(static_cast<int>(tech.billCodes.size())))];
+        char hours[32];
+        std::snprintf(hours, sizeof hours, "%g", 0.25 * (2 + dice.roll(9)));  // half an hour to two and a half
+        t.hours = hours;
+        for (const Job& j : jobs)
+          if (j.branch == t.branch && j.debtor == t.debtor && j.status < "6" && dice.roll(2) == 0) t.jobNo = j.jobNo;
+        if (dice.roll(3) == 0) t.ticketNo = 5000 + dice.roll(900);
+        if (dice.roll(4) == 0) t.mondayTaskID = 180000 + dice.roll(9000);
+        if (dice.roll(3) == 0) t.projCode = projects[static_cast<std::size_t>(dice.roll(static_cast<int>(projects.size())))]->code;
+        t.closed = back > 7;
+        tasks.push_back(t);
+      }
+    }
+  }
+  return tasks;
+}
+
 void upgrade(AppContext& ctx, const std::string& database) {
   TtData spare(ctx.session, ctx.dialogs);
   TtData& target = schemaTarget(ctx, database, spare);
@@ -162,11 +406,13 @@ void fillCommon(AppContext& ctx) {
 
 void fillMain(AppContext& ctx, DataModule& main) {
   Batch b;
-  Dice dice;
   const LocalTime now = ctx.clock.now();
   const std::string today = dateText(now.year, now.month, now.day);
   const std::string stampCols = ", [DTODate], [DTOTime], [DTOUser], [DTOMacID]";
   auto stamp = [&] { return ", " + q(today) + ", '08:00:00', " + q(kUser) + ", 'DEMO-PC'"; };
+  auto stampOn = [&](const std::string& day, const std::string& time) {
+    return ", " + q(day) + ", " + q(time) + ", " + q(kUser) + ", 'DEMO-PC'";
+  };
 
   b.add("SYSCompany", "[CO], [COName], [COBusAddress1], [COPhone], [COEmail], [ShortName]",
         values({kCO, "Quorvel Demo Company", "1 Main Road", "011 555 0100", "info@demo.example", "Quorvel Demo"}));
@@ -220,87 +466,87 @@ void fillMain(AppContext& ctx, DataModule& main) {
   b.add("GLGBankMaster", "[CO], [BankCode], [BankName], [BranchName], [BranchCode], [BankAccNo], [BankAccName]" + stampCols,
         "(" + QuotedStrArray({kCO, "FNB", "First Demo Bank", "Main Road", "250655", "62000000001", "Quorvel Demo Company"}) +
             stamp() + ")");
-  // The technician of the demo user, with billing codes, categories, lines of business and projects.
-  b.add("SVMTechMaster", "[CO], [Branch], [TechCode], [TechName], [QuorvelUserCode], [Status]" + stampCols,
-        "(" + QuotedStrArray({kCO, kBranch, kTech, "Demo Technician", kUser, "A"}) + stamp() + ")");
-  const char* lobs[][2] = {{"SUP", "Support"}, {"DEV", "Development"}, {"TRN", "Training"}};
-  for (auto& l : lobs) {
-    b.add("SYSCodeMaster", "[CO], [CodeType], [Code], [Description], [UserFld3]", values({kCO, "SVMLOB", l[0], l[1], "Y"}));
-    b.add("SVMLineOfBusMst", "[CO], [BusLineCode], [Description]" + stampCols, "(" + QuotedStrArray({kCO, l[0], l[1]}) + stamp() + ")");
+  // Technicians of both branches (the demo user is T01 in each), their billing codes, the company's
+  // lines of business and categories, and each branch's projects.
+  for (const Technician& t : kTechnicians)
+    b.add("SVMTechMaster", "[CO], [Branch], [TechCode], [TechName], [QuorvelUserCode], [CellNo], [EMail], [Status]" + stampCols,
+          "(" + QuotedStrArray({kCO, t.branch, t.code, t.name, t.userCode, t.cell, t.email, "A"}) + stamp() + ")");
+  for (const Code& c : kBillCodes)
+    b.add("SYSCodeMaster", "[CO], [CodeType], [Code], [Description], [UserFld3]", values({kCO, "SVMBIL", c.code, c.description, "Y"}));
+  for (const Technician& t : kTechnicians)
+    for (const char* code : t.billCodes)
+      b.add("SVMTechBillCodes", "[CO], [Branch], [TechCode], [BillCode]" + stampCols,
+            "(" + QuotedStrArray({kCO, t.branch, t.code, code}) + stamp() + ")");
+  for (const Code& l : kLinesOfBusiness) {
+    b.add("SYSCodeMaster", "[CO], [CodeType], [Code], [Description], [UserFld3]", values({kCO, "SVMLOB", l.code, l.description, "Y"}));
+    b.add("SVMLineOfBusMst", "[CO], [BusLineCode], [Description]" + stampCols,
+          "(" + QuotedStrArray({kCO, l.code, l.description}) + stamp() + ")");
   }
-  const char* bills[][2] = {{"STD", "Standard rate"}, {"AH", "After hours"}, {"NC", "No charge"}};
-  for (auto& c : bills) {
-    b.add("SYSCodeMaster", "[CO], [CodeType], [Code], [Description], [UserFld3]", values({kCO, "SVMBIL", c[0], c[1], "Y"}));
-    b.add("SVMTechBillCodes", "[CO], [Branch], [TechCode], [BillCode]" + stampCols,
-          "(" + QuotedStrArray({kCO, kBranch, kTech, c[0]}) + stamp() + ")");
-  }
-  const char* cats[][3] = {{"INST", "Installation", "SUP"}, {"CALL", "Support call", "SUP"}, {"UPG", "Upgrade", "SUP"},
-                           {"CODE", "Programming", "DEV"},  {"TEST", "Testing", "DEV"},      {"CLASS", "Class room", "TRN"}};
-  for (auto& c : cats)
+  for (const Category& c : kCategories)
     b.add("SVMTimeSheetCats", "[CO], [CatCode], [Description], [BusLineCode]" + stampCols,
-          "(" + QuotedStrArray({kCO, c[0], c[1], c[2]}) + stamp() + ")");
-  const char* projects[][2] = {{"P001", "Cloud migration"}, {"P002", "Point of sale roll-out"}, {"P003", "Year-end support"}};
-  for (auto& p : projects)
+          "(" + QuotedStrArray({kCO, c.code, c.description, c.lob}) + stamp() + ")");
+  for (const Project& p : kProjects)
     b.add("SVMProjectMst", "[CO], [Branch], [ProjCode], [ProjName], [Status]" + stampCols,
-          "(" + QuotedStrArray({kCO, kBranch, p[0], p[1], "O"}) + stamp() + ")");
-  // Debtors with contacts.
-  const char* first[] = {"Anna", "Ben", "Carla", "David", "Elsa", "Frank", "Grace", "Hugo", "Ivy", "Jack"};
-  const char* last[] = {"Naidoo", "Smith", "Botha", "Dlamini", "Pillay", "Jacobs", "Mokoena", "vd Merwe"};
-  const char* kinds[] = {"Trading", "Motors", "Foods", "Hardware", "Pharmacy", "Wholesalers", "Logistics", "Farms"};
-  const char* towns[] = {"Pretoria", "Durban", "Cape Town", "Polokwane", "Bloemfontein", "Nelspruit"};
-  const int debtors = 300;
-  for (int i = 1; i <= debtors; ++i) {
-    char account[16];
-    std::snprintf(account, sizeof account, "D%05d", i);
-    std::string name = std::string(towns[i % 6]) + " " + kinds[i % 8] + " " + std::to_string(i);
-    std::string cell = "08" + std::to_string(2000000 + i * 37);
+          "(" + QuotedStrArray({kCO, p.branch, p.code, p.name, "O"}) + stamp() + ")");
+
+  // Debtors with one to three contacts each: ten-digit cell numbers and e-mail addresses that the
+  // contact window takes as they are, birthdays, designations; the first contact is the primary one.
+  const std::vector<Debtor> debtors = demoDebtors();
+  for (const Debtor& d : debtors) {
+    const DebtorContact& main = d.contacts.front();
     b.add("DEBMaster",
           "[CO], [Branch], [Account], [DebtorType], [Name], [TradeName], [BusAddress1], [BusAddress2], [Telephone], "
           "[CellPhone], [Email], [Contact], [AccountType], [Status], [CreditLimit], [CRMAccNo]" + stampCols,
-          "(" + QuotedStrArray({kCO, kBranch, account, "D", name, name, std::to_string(i) + " Church Street", towns[i % 6],
-                                "012 555 " + std::to_string(1000 + i), cell, "accounts@d" + std::to_string(i) + ".example",
-                                std::string(first[i % 10]) + " " + last[i % 8], "01", "A",
-                                std::to_string(5000 * (1 + i % 5)), "CRM" + std::to_string(i)}) +
+          "(" + QuotedStrArray({kCO, kBranch, d.account, "D", d.name, d.name, std::to_string(d.number) + " Church Street",
+                                d.town, d.telephone, main.cell, "accounts@" + d.domain, main.name + " " + main.surname,
+                                "01", "A", std::to_string(5000 * (1 + d.number % 5)), "CRM" + std::to_string(d.number)}) +
               stamp() + ")");
-    for (int k = 1; k <= 1 + i % 2; ++k) {
-      std::string fn = first[(i + k) % 10];
+    for (std::size_t k = 0; k < d.contacts.size(); ++k) {
+      const DebtorContact& c = d.contacts[k];
       b.add("DEBContacts",
-            "[CO], [Branch], [DebtorType], [Account], [Title], [Name], [Surname], [CellPhone], [EMail], [MailStmt], "
-            "[MailInv], [MailOTP], [SMSOTP], [Status], [PrtySeq], [SMSTxans], [SMSMarketing]" + stampCols,
-            "(" + QuotedStrArray({kCO, kBranch, "D", account, k == 1 ? "Mr" : "Ms", fn, last[(i + k) % 8],
-                                  "08" + std::to_string(3000000 + i * 41 + k), fn + "@d" + std::to_string(i) + ".example",
-                                  "Y", "Y", "N", "N", "A", std::to_string(k), "Y", "N"}) +
+            "[CO], [Branch], [DebtorType], [Account], [Title], [Name], [Surname], [Birthday], [Designation], "
+            "[BizTelPhone1], [CellPhone], [Department], [EMail], [Website], [MailStmt], [MailInv], [MailOTP], [SMSOTP], "
+            "[Status], [PrtySeq], [SMSTxans], [SMSMarketing], [WhatsAppStmt], [WhatsAppTxans], [WhatsAppOTP], "
+            "[WhatsAppMarketing]" + stampCols,
+            "(" + QuotedStrArray({kCO, kBranch, "D", d.account, c.title, c.name, c.surname, c.birthday, c.designation,
+                                  d.telephone, c.cell, c.department, c.email, k == 0 ? "www." + d.domain : "",
+                                  k == 0 ? "Y" : "N", "Y", "N", k == 1 ? "Y" : "N", "A", std::to_string(k + 1),
+                                  "Y", "N", "N", k == 2 ? "Y" : "N", "N", "N"}) +
                 stamp() + ")");
     }
   }
-  // Service jobs and six weeks of time sheets of the demo technician.
-  for (int job = 1; job <= 30; ++job) {
-    char account[16];
-    std::snprintf(account, sizeof account, "D%05d", 1 + dice.roll(debtors));
+
+  // Service jobs of both branches, on the first accounts, so that the job window has something to
+  // show for them; status 7 is done (the job window lists statuses below 6).
+  const std::vector<Job> jobs = demoJobs(debtors, today);
+  for (const Job& j : jobs) {
+    const DebtorContact& c = debtors[j.debtor].contacts.front();
+    const bool done = j.status == "7";
     b.add("SVMJobHeader",
           "[CO], [Branch], [JobNo], [Account], [Name], [Status], [Priority], [Description], [DateLogged], [TimeLogged], "
-          "[TechCode]" + stampCols,
-          "(" + QuotedStrArray({kCO, kBranch, std::to_string(1000 + job), account, "Job customer", std::to_string(1 + dice.roll(6)),
-                                "Normal", "Service call " + std::to_string(job), today, "08:30:00", kTech}) +
-              stamp() + ")");
+          "[LogMethod], [TechCode], [Contact], [ContactPhone], [DateStarted], [TimeStarted], [DateComplete], "
+          "[TimeComplete]" + stampCols,
+          "(" + QuotedStrArray({kCO, j.branch, std::to_string(j.jobNo), debtors[j.debtor].account, debtors[j.debtor].name,
+                                j.status, j.priority, j.description, j.dateLogged, j.timeLogged, j.logMethod, j.techCode,
+                                c.name + " " + c.surname, c.cell, j.dateLogged, j.started ? "10:00:00" : "",
+                                done ? j.dateLogged : "", done ? "16:30:00" : ""}) +
+              stampOn(j.dateLogged, j.timeLogged) + ")");
   }
-  for (int back = 42; back >= 1; --back) {
-    std::string day = addDaysToDateText(today, -back);
-    for (int n = 0; n < 3; ++n) {
-      char account[16];
-      std::snprintf(account, sizeof account, "D%05d", 1 + dice.roll(debtors));
-      auto& cat = cats[dice.roll(6)];
-      int quarters = 1 + dice.roll(12);
-      b.add("SVMTimeSheet",
-            "[CO], [Branch], [Notes], [DateLogged], [TimeLogged], [Account], [Name], [Contact], [Cellphone], [TechCode], "
-            "[BillCode], [Category], [DateStarted], [TimeStarted], [DateComplete], [TimeComplete], [JobNo], [TotalHours], "
-            "[Hours], [LOB], [JobType], [TicketNo], [MondayTaskID], [ProjCode]" + stampCols,
-            "(" + QuotedStrArray({kCO, kBranch, std::string(cat[1]) + " for the customer", day, "17:00:00", account,
-                                  "Customer " + std::string(account), "", "", kTech, bills[dice.roll(3)][0], cat[0], day,
-                                  "", "", "", "0", "", std::to_string(quarters * 0.25).substr(0, 4), cat[2], "",
-                                  std::to_string(dice.roll(3) ? 0 : 5000 + back), "0", projects[dice.roll(3)][0]}) +
-                stamp() + ")");
-    }
+
+  // Three weeks of working days of each technician, up to yesterday. The tasks of the last seven
+  // days are open; older ones are closed (completed at the end of their day).
+  for (const Task& t : demoTasks(debtors, jobs, today)) {
+    const Debtor& d = debtors[t.debtor];
+    const DebtorContact& c = d.contacts[t.contact];
+    b.add("SVMTimeSheet",
+          "[CO], [Branch], [Notes], [DateLogged], [TimeLogged], [Account], [Name], [Contact], [Cellphone], [TechCode], "
+          "[BillCode], [Category], [DateStarted], [TimeStarted], [DateComplete], [TimeComplete], [JobNo], [TotalHours], "
+          "[Hours], [LOB], [JobType], [TicketNo], [MondayTaskID], [ProjCode]" + stampCols,
+          "(" + QuotedStrArray({kCO, t.branch, t.notes, t.day, t.timeLogged, d.account, d.name, c.name, c.cell, t.techCode,
+                                t.billCode, t.category->code, t.day, "", t.closed ? t.day : "", t.closed ? "17:30:00" : "",
+                                std::to_string(t.jobNo), "", t.hours, t.category->lob, "", std::to_string(t.ticketNo),
+                                std::to_string(t.mondayTaskID), t.projCode}) +
+              stampOn(t.day, t.timeLogged) + ")");
   }
   b.runOn(main);
 }
