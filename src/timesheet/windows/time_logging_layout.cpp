@@ -178,8 +178,8 @@ void TfrmTSH000::buildControls() {
   gridMenu_->setObjectName("GridMenu");
   gridMenu_->setAccessibleName("Grid Menu");
   gridMenu_->addAction("Update Task", this, [this] { Update_Task(); });
-  gridMenu_->addAction("Delete Task", this, [] {});
-  gridMenu_->addAction("Close Task", this, [] {});
+  gridMenu_->addAction("Delete Task", this, [this] { deleteTaskClick(); });
+  gridMenu_->addAction("Close Task", this, [this] { closeTaskClick(); });
   gridMenu_->addSeparator();
   gridMenu_->addAction("Copy as New Task", this, [this] { copyAsNewTask(); });
 

@@ -68,6 +68,9 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
   std::string BrowseDEBContacts(const std::string& account, const std::string& name);
   // The grid's "Copy as New Task": the current row into the entry form as a new task dated today.
   void copyAsNewTask();
+  // The grid's "Close Task" and "Delete Task" on the current row (task_row_actions.cpp).
+  void closeTaskClick();
+  void deleteTaskClick();
   // Shows the total of `date` (and of its week) with the label "Total Hours Logged to " + date.
   void showDayTotal(const std::string& date);
 
