@@ -127,6 +127,9 @@ TEST_F(TaskRowActionsTest, DeleteTaskAsksRemovesAndTheTotalsFollow) {
   } cases[] = {{"answered Yes", true, 1, "2.00"}, {"answered No", false, 2, "3.50"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    f.run("DELETE FROM SVMTimeSheet WHERE TechCode = 'T01'");
+    first = f.addTimeSheet("ACC001", "2025/12/10", 1.5, "first");
+    second = f.addTimeSheet("ACC002", "2025/12/10", 2, "second");
     f.dialogs().calls.clear();
     f.dialogs().answers = {c.answer};
     open();
