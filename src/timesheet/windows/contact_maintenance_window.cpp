@@ -213,8 +213,7 @@ void TfrmDEB119A::FormShow() {
   if (xFunction == 3) {
     for (QWidget* w : findChildren<QLineEdit*>()) w->setEnabled(false);
     grpCommunication_->setEnabled(false);
-    btnSave_->setText("DELETE");
-    btnSave_->setAccessibleName("DELETE");
+    setSideBarCaption(btnSave_, "DELETE");
     statusBar_->display("Error", "Press [F10] to Delete", 1);
     // With every field disabled the window itself takes the keys, so that F10 and Esc reach it.
     setFocusPolicy(Qt::StrongFocus);

@@ -19,12 +19,32 @@ SideBar::SideBar(const QString& accessibleName, QWidget* parent) : QWidget(paren
   setMinimumWidth(130);
 }
 
-QPushButton* SideBar::add(const QString& caption, const QString& keyText, std::function<void()> run) {
-  auto* button = new QPushButton(caption, this);
+namespace {
+
+constexpr const char* kKeyProperty = "qrvKeyText";
+
+// The key a caption shows: every key but Esc, which closes every window alike.
+QString shownKey(const QString& keyText) { return keyText == "Esc" ? QString() : keyText; }
+
+}  // namespace
+
+QString captionWithKey(const QString& caption, const QString& keyText) {
+  return keyText.isEmpty() ? caption : caption + " [" + keyText + "]";
+}
+
+void setSideBarCaption(QPushButton* button, const QString& caption) {
+  const QString keyText = button->property(kKeyProperty).toString();
+  button->setText(captionWithKey(caption, shownKey(keyText)));
   button->setAccessibleName(caption);
+  button->setToolTip(keyText.isEmpty() ? QString() : captionWithKey(caption, keyText));
+}
+
+QPushButton* SideBar::add(const QString& caption, const QString& keyText, std::function<void()> run) {
+  auto* button = new QPushButton(this);
+  button->setProperty(kKeyProperty, keyText);
+  setSideBarCaption(button, caption);
   button->setFocusPolicy(Qt::NoFocus);
   button->setMinimumHeight(30);
-  if (!keyText.isEmpty()) button->setToolTip(caption + "  [" + keyText + "]");
   connect(button, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
   layout_->addWidget(button);
   return button;

@@ -17,8 +17,9 @@ class SideBar : public QWidget {
   Q_OBJECT
  public:
   explicit SideBar(const QString& accessibleName, QWidget* parent = nullptr);
-  // A button with the caption (its accessible name) and, when given, its key shown in the tip. The
-  // buttons take no focus: the keys reach them, and Tab stays among the fields.
+  // A button named by its caption that shows its key after it, as "Show Open [F7]" (Esc, which
+  // every window's Exit answers to, is left to the tip). The buttons take no focus: the keys reach
+  // them, and Tab stays among the fields.
   QPushButton* add(const QString& caption, const QString& keyText, std::function<void()> run);
   void addGap();
   void addStretch();
@@ -26,6 +27,12 @@ class SideBar : public QWidget {
  private:
   QVBoxLayout* layout_;
 };
+
+// The text of a command button: the caption, then its key in brackets ("Save [F10]"); the caption
+// alone without a key.
+QString captionWithKey(const QString& caption, const QString& keyText);
+// Gives a side bar button another caption (its accessible name too), keeping the key it shows.
+void setSideBarCaption(QPushButton* button, const QString& caption);
 
 // A key that runs `run` while the focus is anywhere inside `owner`.
 void addWindowKey(QWidget* owner, const QKeySequence& key, std::function<void()> run);

@@ -136,11 +136,12 @@ void TfrmTSH000::Update_Task() {
   if (st_.sUpdateMode == "Y") return;
   const int row = grid_->currentRow();
   if (row < 0) return;
+  // The row would replace a new task being typed.
+  if (!mayDiscardTask()) return;
   statusBar_->reset(1);
   loadRowIntoForm(gridRow(row));
   st_.sUpdateMode = "Y";
-  btnSave_->setText("SAVE UPDATE");
-  btnSave_->setAccessibleName("SAVE UPDATE");
+  setSaveCaption("SAVE UPDATE");
   btnSave_->show();
   btnSave_->setEnabled(true);
   btnCancelUpdate_->show();
@@ -148,11 +149,13 @@ void TfrmTSH000::Update_Task() {
   setUpdateStyle(true);
   statusBar_->display("Warn", "Update Mode", 1);
   cmbTechCode_->setFocus();
+  rememberShownTask();
 }
 
 void TfrmTSH000::copyAsNewTask() {
   const int row = grid_->currentRow();
   if (row < 0) return;
+  if (!mayDiscardTask()) return;
   TimeSheetRow r = gridRow(row);
   InitForm();
   // A new task: no key, dated today, logged now, open, without the source's total text.
@@ -170,6 +173,7 @@ void TfrmTSH000::copyAsNewTask() {
   btnSave_->setEnabled(true);
   statusBar_->display("Info", "New Task copied from the Grid : press [F10] to save it", 1);
   cmbTechCode_->setFocus();
+  rememberShownTask();
 }
 
 }  // namespace qrv

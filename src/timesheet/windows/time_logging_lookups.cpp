@@ -56,8 +56,17 @@ void TfrmTSH000::edAccountKeyPress() {
 }
 
 void TfrmTSH000::edAccountClickBtn() {
-  edAccount_->setFullText(qs(deb_BrowseDEBMaster(ctx_, window(), "")));
-  edAccount_->setFocus();
+  // A debtor chosen from the list is taken at once, with the name from the list, as Enter takes a
+  // debtor chosen from the list it opens; leaving the list without a choice keeps the field as it was.
+  const std::string chosen = deb_BrowseDEBMaster(ctx_, window(), "");
+  if (isBlank(chosen)) {
+    edAccount_->setFocus();
+    return;
+  }
+  statusBar_->reset(1);
+  edAccount_->setFullText(qs(chosen));
+  edName_->setText(qs(ctx_.session.gSParam[0]));
+  acceptAccount();
 }
 
 bool TfrmTSH000::GetDebtorContact() {

@@ -7,10 +7,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "app/startup.h"
 #include "common/helpers.h"
 #include "common/lookups.h"
+#include "common/messages.h"
 #include "common/windows/grid_view.h"
 #include "common/windows/status_bar_widget.h"
 #include "data/modules.h"
@@ -18,12 +20,15 @@
 #include "platform/text.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/qt_text.h"
+#include "timesheet/windows/side_bar.h"
 
 namespace qrv {
 namespace {
 
 constexpr const char* kHintRightClick = "Right-Click on the Grid for Menu-Options";
 constexpr const char* kNotSavedKept = "The task was NOT saved and is kept on screen : press [F10] to try again";
+constexpr const char* kWindowTitle = "QUORVEL : Time Logging";
+constexpr const char* kDiscardQuestion = "Discard the task you are typing?";
 
 std::vector<std::string> itemsOf(const QComboBox* list) {
   std::vector<std::string> items;
@@ -43,12 +48,24 @@ std::string selectedText(const QComboBox* list) { return list->currentIndex() < 
 
 std::int64_t numberOf(const QLineEdit* edit) { return edit->text().trimmed().toLongLong(); }
 
+bool sameTask(const TaskForm& a, const TaskForm& b) {
+  auto fields = [](const TaskForm& f) {
+    return std::tie(f.account, f.name, f.techEntry, f.lobEntry, f.projEntry, f.billCode, f.category, f.dateStarted,
+                    f.ticketNo, f.mondayTaskID, f.jobNo, f.hoursEntry, f.minutesEntry, f.contact, f.contactPhone,
+                    f.notes);
+  };
+  return fields(a) == fields(b);
+}
+
+// The code part of a list entry ("T01 - Anna Tech" -> "T01").
+std::string codeOf(const std::string& entry) { return sfg_StripCode(entry, '-', "Y"); }
+
 }  // namespace
 
 TfrmTSH000::TfrmTSH000(AppContext& ctx, QWidget* parent) : WorkingWindow("TSH000", parent), ctx_(ctx) {
   setObjectName("frmTSH000");
-  setWindowTitle("QUORVEL : Time Logging");
-  setAccessibleName("QUORVEL : Time Logging");
+  setWindowTitle(kWindowTitle);
+  setAccessibleName(kWindowTitle);
   buildControls();
   buildLayout();
   buildKeys();
@@ -77,6 +94,13 @@ void TfrmTSH000::showEvent(QShowEvent* event) {
 }
 
 void TfrmTSH000::FormShow() {
+  loadFixedLists();
+  st_.sDefaultTechCode = qrv::Get_Default_Tech(ctx_);
+  st_.sCanExit = true;
+  InitForm();
+}
+
+void TfrmTSH000::loadFixedLists() {
   try {
     ComboList techs, lobs, projects;
     sld_LoadCombo(ctx_, "SVMTechMaster", techs, "*BLANK*", "", "", "");
@@ -88,9 +112,6 @@ void TfrmTSH000::FormShow() {
   } catch (const LookupError& e) {
     setLookupFailure(e);
   }
-  st_.sDefaultTechCode = qrv::Get_Default_Tech(ctx_);
-  st_.sCanExit = true;
-  InitForm();
 }
 
 void TfrmTSH000::FormActivate() { setToolbarMask("YYYYNYNNNN"); }
@@ -99,6 +120,12 @@ void TfrmTSH000::FormActivate() { setToolbarMask("YYYYNYNNNN"); }
 void TfrmTSH000::FormDeactivate() { emit toolbarMaskChanged("NNNNNNNNNN"); }
 
 void TfrmTSH000::closeEvent(QCloseEvent* event) {
+  // Closing the window, or the program closing every window: a task being typed goes only when the
+  // user agrees; otherwise the window stays as it is (and so does the program).
+  if (!mayDiscardTask()) {
+    event->ignore();
+    return;
+  }
   grid_->model()->clearRows();  // releases the grid's query
   emit formClosed(formNumber());
   WorkingWindow::closeEvent(event);
@@ -167,8 +194,14 @@ void TfrmTSH000::InitForm() {
   cmbHours_->setCurrentIndex(0);
   cmbMinutes_->setCurrentIndex(0);
 
-  const std::string technician = isBlank(st_.sTechCode) ? st_.sDefaultTechCode : st_.sTechCode;
+  std::string technician = isBlank(st_.sTechCode) ? st_.sDefaultTechCode : st_.sTechCode;
   selectByCode(cmbTechCode_, technician);
+  // A technician remembered from another branch (the session moved since) is not in this branch's
+  // list: the user's own technician of this branch and its billing codes instead of an empty list.
+  if (cmbTechCode_->currentIndex() < 0 && technician != st_.sDefaultTechCode) {
+    technician = st_.sDefaultTechCode;
+    selectByCode(cmbTechCode_, technician);
+  }
   loadBillCodes(technician, "ORDER BY T1.Code");
   if (!isBlank(st_.sBillCode)) selectColumnCode(cmbBillCode_, st_.sBillCode);
   if (!isBlank(st_.sLOB)) {
@@ -200,8 +233,7 @@ void TfrmTSH000::InitForm() {
   st_.sTechCode = st_.sDefaultTechCode;
 
   setUpdateStyle(false);
-  btnSave_->setText("Save Task");
-  btnSave_->setAccessibleName("Save Task");
+  setSaveCaption("Save Task");
   btnSave_->hide();
   btnSave_->setEnabled(false);
   btnCancelUpdate_->hide();
@@ -211,6 +243,26 @@ void TfrmTSH000::InitForm() {
 
   BuildGrid();
   edAccount_->setFocus();
+  rememberShownTask();
+}
+
+void TfrmTSH000::setSaveCaption(const QString& caption) {
+  btnSave_->setText(captionWithKey(caption, "F10"));
+  btnSave_->setAccessibleName(caption);
+}
+
+// ---- typed work
+
+void TfrmTSH000::rememberShownTask() { shownTask_ = taskForm(); }
+
+bool TfrmTSH000::taskTyped() const { return entryOpen_ && !sameTask(taskForm(), shownTask_); }
+
+bool TfrmTSH000::mayDiscardTask() {
+  if (!taskTyped()) return true;
+  if (!sfg_QuestionDlg(ctx_, kWindowTitle, kDiscardQuestion)) return false;
+  // Agreed: whatever runs next in the same step (a close after the clearing) does not ask again.
+  rememberShownTask();
+  return true;
 }
 
 void TfrmTSH000::setEntryEnabled(bool enabled) {
@@ -240,11 +292,14 @@ void TfrmTSH000::acceptAccount() {
       st_.sTimeLogged = sfg_Time(ctx_.clock);
     }
   }
+  const bool opening = !entryOpen_;
   setEntryEnabled(true);
   st_.sCanExit = false;
   btnSave_->show();
   btnSave_->setEnabled(true);
   cmbTechCode_->setFocus();
+  // An account alone is no typed work; another account for a task already open is.
+  if (opening) rememberShownTask();
 }
 
 TaskForm TfrmTSH000::taskForm() const {
@@ -321,11 +376,13 @@ void TfrmTSH000::cancelUpdateClick() { InitForm(); }
 
 void TfrmTSH000::exitClick() {
   if (st_.sUpdateMode == "Y") {
+    if (!mayDiscardTask()) return;
     InitForm();
     st_.sCanExit = false;
     return;
   }
   if (!isBlank(ss(edAccount_->text()))) {
+    if (!mayDiscardTask()) return;
     InitForm();
     st_.sCanExit = false;
   } else if (st_.sCanExit) {
@@ -339,6 +396,52 @@ void TfrmTSH000::exitClick() {
 }
 
 void TfrmTSH000::toolbarCommand(int code) { runGridCommand(code); }
+
+// ---- a change of the session's branch
+
+void TfrmTSH000::sessionBranchChanged() {
+  if (!shown_) return;  // the lists are loaded when the window shows
+  statusBar_->reset(1);
+  if (taskTyped() && !sfg_QuestionDlg(ctx_, kWindowTitle, kDiscardQuestion)) {
+    followBranchKeepingTask();
+    return;
+  }
+  FormShow();
+}
+
+void TfrmTSH000::followBranchKeepingTask() {
+  const TaskForm typed = taskForm();
+  QWidget* focus = focusWidget();
+  loadFixedLists();
+  st_.sDefaultTechCode = qrv::Get_Default_Tech(ctx_);
+  // The typed choices where the new lists hold them. A new task's codes the branch does not offer
+  // are left unselected, so that the save asks for them; a row loaded for change keeps its own, as
+  // it does when it is loaded.
+  auto selectCode = [this](ColumnComboBox* list, const std::string& code) {
+    if (st_.sUpdateMode == "Y") {
+      list->selectOwnCode(code);
+      return;
+    }
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(list->rows().size()); ++i)
+      if (!list->rows()[i].empty() && trimText(list->rows()[i][0]) == trimText(code)) found = i;
+    list->setCurrentIndex(found);
+  };
+  if (!isBlank(typed.techEntry)) selectByCode(cmbTechCode_, codeOf(typed.techEntry));
+  if (cmbTechCode_->currentIndex() < 0) selectByCode(cmbTechCode_, st_.sDefaultTechCode);
+  loadBillCodes(codeOf(selectedText(cmbTechCode_)), "ORDER BY T1.Code");
+  selectCode(cmbBillCode_, typed.billCode);
+  if (!isBlank(typed.lobEntry)) selectByCode(cmbLOB_, codeOf(typed.lobEntry));
+  if (!isBlank(selectedText(cmbLOB_))) {
+    loadCategories(codeOf(selectedText(cmbLOB_)));
+    selectCode(cmbTimeSheetCategory_, typed.category);
+  }
+  if (!isBlank(typed.projEntry)) selectByCode(cmbProjCode_, codeOf(typed.projEntry));
+  // The grid lists the signed-in user's rows in the new branch, as after a clearing.
+  st_.sTechCode = st_.sDefaultTechCode;
+  BuildGrid();
+  if (focus) focus->setFocus();
+}
 
 WorkingWindow* createTimeLoggingWindow(AppContext& ctx, QWidget* parent) { return new TfrmTSH000(ctx, parent); }
 

@@ -76,6 +76,13 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
 
   // The toolbar's grid commands (export, print, restore, columns, group box, sorting) on the grid.
   void toolbarCommand(int code) override;
+  // The session moved to another company or branch: the lists, the default technician, the grid
+  // and the totals follow it. A task being typed is kept when the user does not want it discarded;
+  // its choices stay selected where the new branch's lists hold them.
+  void sessionBranchChanged() override;
+  // Something was typed into (or changed on) the open task since the form was cleared, opened for
+  // an account or loaded from the grid.
+  bool taskTyped() const;
   GridView* activeGrid() override { return grid_; }
 
   // ---- state and controls, for the window's tests and the desktop
@@ -131,6 +138,13 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
   void gridClick(int row);
   void showGridMenu(const QPoint& at);
   void setLookupFailure(const std::exception& e);
+  void loadFixedLists();
+  void followBranchKeepingTask();
+  void setSaveCaption(const QString& caption);
+  // True when the open task may go: nothing was typed, or the user agreed to discard it (asked
+  // once: the answer makes what is shown the task's starting point).
+  bool mayDiscardTask();
+  void rememberShownTask();
 
   AppContext& ctx_;
   TaskState st_;
@@ -139,6 +153,8 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
   bool entryOpen_ = false;
   bool inContactExit_ = false;
   bool inAccountKey_ = false;
+  // The task as the form showed it when it was cleared, opened for an account or loaded.
+  TaskForm shownTask_;
 
   LimitedLineEdit* edAccount_;
   QToolButton* btnAccount_;

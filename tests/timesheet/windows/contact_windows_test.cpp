@@ -163,7 +163,8 @@ TEST_F(ContactWindowsTest, PrimaryContactRules) {
   {
     TfrmDEB119A m(f.ctx(), 3, std::stoll(annaId), "ACC001", "Acme Trading");
     test::showActive(m);
-    EXPECT_EQ(m.saveButton()->text(), "DELETE");
+    EXPECT_EQ(m.saveButton()->text(), "DELETE [F10]");  // the caption keeps its key
+    EXPECT_EQ(m.saveButton()->accessibleName(), "DELETE");
     EXPECT_EQ(slot1(&m), "Press [F10] to Delete");
     EXPECT_FALSE(m.field("Name")->isEnabled());
     pressKey(&m, Qt::Key_F10);

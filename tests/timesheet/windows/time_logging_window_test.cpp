@@ -253,7 +253,8 @@ TEST_F(TimeLoggingWindowTest, UpdateKeepsLoggedDateCompletionAndTotalHoursText) 
   EXPECT_EQ(w->categoryList()->currentText(), "CALL");
   EXPECT_EQ(w->lobList()->currentText(), "SUP - Support");
   EXPECT_EQ(w->projectList()->currentText(), "P001 - Cloud migration");
-  EXPECT_EQ(w->saveButton()->text(), "SAVE UPDATE");
+  EXPECT_EQ(w->saveButton()->accessibleName(), "SAVE UPDATE");
+  EXPECT_EQ(w->saveButton()->text(), "SAVE UPDATE [F10]");
   EXPECT_TRUE(w->cancelUpdateButton()->isVisible());
   EXPECT_EQ(slot(1), "Update Mode");
   EXPECT_EQ(focused(), w->techList());
@@ -276,7 +277,7 @@ TEST_F(TimeLoggingWindowTest, UpdateKeepsLoggedDateCompletionAndTotalHoursText) 
   EXPECT_EQ(column("TimeComplete", where), "10:00:00");
   EXPECT_EQ(column("TotalHours", where), "02:45");
   EXPECT_EQ(w->state().sUpdateMode, "N");
-  EXPECT_EQ(w->saveButton()->text(), "Save Task");
+  EXPECT_EQ(w->saveButton()->accessibleName(), "Save Task");
 }
 
 TEST_F(TimeLoggingWindowTest, LoadedHoursOfNoQuarterHourMustBeChosenAgain) {
@@ -375,8 +376,12 @@ TEST_F(TimeLoggingWindowTest, EscapeOnAnOpenListClosesTheListOnly) {
     EXPECT_EQ(w->notesField()->toPlainText(), "typed so far");
     EXPECT_TRUE(w->isVisible());
   }
-  // With no list open, Esc clears the form as before.
+  // With no list open, Esc clears the form, after asking whether the typed task may go (once:
+  // closing the lists above asked nothing).
+  EXPECT_TRUE(f.dialogs().callsOf("question").empty());
+  f.dialogs().answers = {true};
   pressKey(w.get(), Qt::Key_Escape);
+  EXPECT_EQ(f.dialogs().callsOf("question").size(), 1u);
   EXPECT_EQ(w->accountField()->text(), "");
 }
 
@@ -691,7 +696,7 @@ TEST_F(TimeLoggingWindowTest, CopyAsNewTaskLoadsTheRowAsANewTaskOfToday) {
   EXPECT_EQ(w->hoursList()->currentText(), "02 - hours");
   EXPECT_EQ(w->minutesList()->currentText(), "45 - Mins");
   EXPECT_TRUE(w->saveButton()->isVisible());
-  EXPECT_EQ(w->saveButton()->text(), "Save Task");
+  EXPECT_EQ(w->saveButton()->accessibleName(), "Save Task");
   EXPECT_EQ(f.count("SVMTimeSheet"), 1);  // nothing is saved before F10
 
   pressKey(w.get(), Qt::Key_F10);
