@@ -35,8 +35,10 @@ void sfg_DisplayBar(AppContext& ctx, const std::string& kind, const std::string&
   // Switching the panel to plain text and back is what makes it paint again.
   bar.setOwnerDrawn(panel, false);
   bar.setOwnerDrawn(panel, true);
-  ctx.session.gStatusType[slot - 1] = kind;
-  ctx.session.gStatusMsg[slot - 1] = message;
+  bar.slotKinds[static_cast<size_t>(slot - 1)] = kind;
+  bar.slotMessages[static_cast<size_t>(slot - 1)] = message;
+  ctx.session.gStatusType[static_cast<size_t>(slot - 1)] = kind;
+  ctx.session.gStatusMsg[static_cast<size_t>(slot - 1)] = message;
   ctx.dialogs.processEvents();
 }
 
@@ -45,13 +47,13 @@ void sfg_ResetStatusBar(StatusBar& bar, int slot) {
   bar.setOwnerDrawn(statusPanelOfSlot(bar, slot), false);
 }
 
-std::optional<PanelPaint> sfg_StatusBarDisplay(AppContext& ctx, const StatusBar& bar, int panel) {
+std::optional<PanelPaint> sfg_StatusBarDisplay(AppContext&, const StatusBar& bar, int panel) {
   int slot = panel - firstSlotPanel(bar) + 1;
   if (!validSlot(slot)) return std::nullopt;
   PanelPaint paint;
   paint.slot = slot;
-  paint.style = messageKindStyle(ctx.session.gStatusType[slot - 1]);
-  paint.message = ctx.session.gStatusMsg[slot - 1];
+  paint.style = messageKindStyle(bar.slotKinds[static_cast<size_t>(slot - 1)]);
+  paint.message = bar.slotMessages[static_cast<size_t>(slot - 1)];
   // No event processing here: this runs inside a paint, and letting events run there would paint
   // again from within the paint.
   return paint;

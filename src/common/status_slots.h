@@ -1,7 +1,10 @@
-// The six status-bar message slots shared by every working window, and how a panel shows them.
-// The core decides what a panel shows (colours, icon, text); the Qt layer only paints it.
+// The six status-bar message slots of a window's status bar, and how a panel shows them. Each bar
+// paints its own slots, so one window's message never shows in another's status line; the session
+// keeps the message last written anywhere. The core decides what a panel shows (colours, icon,
+// text); the Qt layer only paints it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +21,10 @@ class StatusBar {
   virtual bool isButtonPanel(int panel) const = 0;
   // Owner-drawn panels show a slot (through sfg_StatusBarDisplay); plain ones their own text.
   virtual void setOwnerDrawn(int panel, bool ownerDrawn) = 0;
+
+  // The kind and message of each slot as last written to this bar, slot 1 first.
+  std::array<std::string, 6> slotKinds{};
+  std::array<std::string, 6> slotMessages{};
 };
 
 struct Rgb {
@@ -47,7 +54,7 @@ struct PanelPaint {
 // The panel that shows slot `slot` (1 to 6) on this bar.
 int statusPanelOfSlot(const StatusBar& bar, int slot);
 
-// Writes kind and message into slot `slot` and has its panel painted again, then lets pending
+// Writes kind and message into slot `slot` of the bar (and of the session) and has its panel painted again, then lets pending
 // events run so the message shows before the caller goes on. Slots outside 1 to 6 are ignored.
 void sfg_DisplayBar(AppContext& ctx, const std::string& kind, const std::string& message, StatusBar& bar,
                     int slot);
@@ -55,7 +62,7 @@ void sfg_DisplayBar(AppContext& ctx, const std::string& kind, const std::string&
 // Returns the slot's panel to its own text; the slot keeps its values.
 void sfg_ResetStatusBar(StatusBar& bar, int slot);
 
-// What panel `panel` of the bar paints; nothing when the panel shows no slot.
+// What panel `panel` of the bar paints (the bar's own slot); nothing when the panel shows no slot.
 std::optional<PanelPaint> sfg_StatusBarDisplay(AppContext& ctx, const StatusBar& bar, int panel);
 
 // A status bar for tests: panels without buttons unless listed, every switch recorded.

@@ -12,11 +12,17 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cctype>
+#include <optional>
 
 #include "app/open_forms.h"
 #include "app/startup.h"
@@ -106,6 +112,77 @@ constexpr ToolbarCode kToolbarCodes[] = {
 // Working windows open this many pixels below the top of the working area.
 constexpr int kChildTop = 10;
 
+// The style of the working windows' frames: the application's, except that a maximised working
+// window keeps its own title bar in the working area. Otherwise the frame's title would take the
+// form "frame - [child]", to which the desktop adds the program's name once more.
+class SubWindowStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Workspace_FillSpaceOnMaximize) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+// A window's remembered state: maximised or not, and where it stands when not maximised.
+struct WindowState {
+  bool maximised = false;
+  QRect normal;
+};
+
+// The session file key of a window's state for a user: "Window." code "." user, each part trimmed,
+// with any byte other than a letter or digit written as "_" and two hex digits.
+std::string windowStateKey(const std::string& code, const std::string& user) {
+  std::string key = "Window";
+  for (const std::string* part : {&code, &user}) {
+    key += '.';
+    for (unsigned char c : trimText(*part)) {
+      if (std::isalnum(c)) {
+        key += static_cast<char>(c);
+      } else {
+        static const char hex[] = "0123456789ABCDEF";
+        key += '_';
+        key += hex[c >> 4];
+        key += hex[c & 15];
+      }
+    }
+  }
+  return key;
+}
+
+// "Y" or "N" for maximised, then left, top, width and height: "N,40,30,900,600".
+std::string formatWindowState(const WindowState& state) {
+  const QRect& r = state.normal;
+  return QString("%1,%2,%3,%4,%5")
+      .arg(state.maximised ? "Y" : "N")
+      .arg(r.x())
+      .arg(r.y())
+      .arg(r.width())
+      .arg(r.height())
+      .toStdString();
+}
+
+// Nothing for a value that cannot be read (none kept, an old or damaged one).
+std::optional<WindowState> parseWindowState(const std::string& text) {
+  const QStringList parts = QString::fromStdString(text).split(',');
+  if (parts.size() != 5) return std::nullopt;
+  const QString flag = parts[0].trimmed();
+  if (flag != "Y" && flag != "N") return std::nullopt;
+  int numbers[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    numbers[i] = parts[i + 1].trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+  }
+  if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+  return WindowState{flag == "Y", QRect(numbers[0], numbers[1], numbers[2], numbers[3])};
+}
+
+// A window's normal place kept as its frame's property while it is neither maximised nor minimised
+// (a working window does not keep it otherwise).
+constexpr const char* kNormalGeometry = "qrvNormalGeometry";
+
 }  // namespace
 
 frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN999::ForcedChange forcedChange,
@@ -122,6 +199,9 @@ frmMAIN000::frmMAIN000(AppContext& ctx, std::vector<std::string> args, TfrmCMN99
 
   // The window's parts are built when first wanted, at the latest as it appears: until the
   // sign-in is over nobody sees them, and the start-up's connections go first.
+
+  subWindowStyle_ = new SubWindowStyle(QStyleFactory::create(QApplication::style()->name()));
+  subWindowStyle_->setParent(this);
 
   timer1_.setSingleShot(true);
   timer1_.setInterval(500);
@@ -148,8 +228,8 @@ void frmMAIN000::buildMenu() {
   QMenu* exitMenu = menuBar()->addMenu("     E&xit          ");
   exitMenu->menuAction()->setObjectName("mnuExit");
   QAction* exit = exitMenu->addAction("&Exit", this, [this] {
-    smdi_Close_ALL_MDIForms();
-    close();
+    // A working window that keeps typed work keeps the program open.
+    if (smdi_Close_ALL_MDIForms()) close();
   });
   exit->setObjectName("MNU991_Exit2");
   exit->setShortcut(QKeySequence("Ctrl+Q"));
@@ -544,6 +624,64 @@ void frmMAIN000::fillSession() {
   command("btnSwopModules")->setEnabled(switchAllowed);
   command("acSwopModules")->setEnabled(switchAllowed);
   mdi_->setImageShown(sfqrv_GetParam(s, "SYS", 161) != "N");
+  if (placedFor_ != s.gUserCode) restoreMainState();
+}
+
+void frmMAIN000::restoreMainState() {
+  const Session& s = ctx_.session;
+  placedFor_ = s.gUserCode;
+  const std::optional<WindowState> state =
+      parseWindowState(sfg_ReadSession_INIFile(s, windowStateKey("MAIN000", s.gUserCode)));
+  // The place must lie on the desktop as it is now (a screen may have gone or shrunk since).
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect desktop = screen ? screen->availableVirtualGeometry() : QRect();
+  const bool fits = state && desktop.contains(state->normal);
+  if (!fits) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  setGeometry(state->normal);
+  if (state->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMAIN000::saveWindowStates() {
+  const Session& s = ctx_.session;
+  if (!signedIn_ || isBlank(s.gUserCode)) return;
+  try {
+    sfg_WriteSession_INIFile(s, windowStateKey("MAIN000", s.gUserCode),
+                             formatWindowState({isMaximized(), isMaximized() ? normalGeometry() : geometry()}));
+    if (mdi_)
+      for (QMdiSubWindow* w : mdi_->subWindowList()) saveChildState(w);
+  } catch (const std::exception&) {
+    // A session file that cannot be written costs only the remembered places.
+  }
+}
+
+void frmMAIN000::restoreChildState(QMdiSubWindow* w, const QString& code) {
+  const Session& s = ctx_.session;
+  const std::optional<WindowState> state =
+      parseWindowState(sfg_ReadSession_INIFile(s, windowStateKey(code.toStdString(), s.gUserCode)));
+  if (!state) return;
+  // The place must lie in the working area as it is now; otherwise the default place stays.
+  const QRect area(QPoint(0, 0), mdi_->viewport()->size());
+  const QSize least = w->minimumSizeHint();
+  if (area.contains(state->normal) && state->normal.width() >= least.width() &&
+      state->normal.height() >= least.height())
+    w->setGeometry(state->normal);
+  if (state->maximised) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
+void frmMAIN000::saveChildState(QMdiSubWindow* w) {
+  const Session& s = ctx_.session;
+  auto* child = qobject_cast<WorkingWindow*>(w->widget());
+  if (!child || !signedIn_ || isBlank(s.gUserCode)) return;
+  const QRect normal = w->property(kNormalGeometry).toRect();
+  try {
+    sfg_WriteSession_INIFile(s, windowStateKey(child->formCode().toStdString(), s.gUserCode),
+                             formatWindowState({w->isMaximized(), normal.isValid() ? normal : w->geometry()}));
+  } catch (const std::exception&) {
+  }
 }
 
 void frmMAIN000::writeCompanyBar() {
@@ -587,8 +725,11 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
       if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->formCode() == q(code)) {
-        placeChild(w);
-        w->showNormal();
+        // A maximised window stays maximised; others come to their place.
+        if (!w->isMaximized()) {
+          placeChild(w);
+          w->showNormal();
+        }
         mdi_->setActiveSubWindow(w);
         return true;
       }
@@ -611,7 +752,10 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   child->setFormNumber(number);
   QMdiSubWindow* w = mdi_->addSubWindow(child);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setWindowTitle(q(title));
+  w->setStyle(subWindowStyle_);
+  // The frame shows the window's own caption ("QUORVEL : Time Logging"), else the title it was
+  // opened with; the registry keeps that title.
+  w->setWindowTitle(child->windowTitle().isEmpty() ? q(title) : child->windowTitle());
   w->setWindowIcon(themedIcon(code == "TSH000" ? "appointment-new" : "network-server", QStyle::SP_FileIcon, style()));
   // A working window fills the working area below its 10 pixels from the top, so that its grid gets
   // the room (the user may still move and resize it). Where the area is smaller than the window
@@ -635,6 +779,9 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
           [this](int formNumber) { smdi_Delete_FormGrid(ctx_.session, std::to_string(formNumber)); });
   connect(w, &QObject::destroyed, this, [this, number] { smdi_Delete_FormGrid(ctx_.session, std::to_string(number)); });
   placeChild(w);
+  restoreChildState(w, q(code));
+  w->installEventFilter(this);
+  if (!w->isMaximized()) w->setProperty(kNormalGeometry, w->geometry());
   w->show();
   smdi_Add_FormGrid(s, code);
   mdi_->setActiveSubWindow(w);
@@ -681,12 +828,13 @@ void frmMAIN000::ButtonControl(const std::string& commandName) {
     }
 }
 
-void frmMAIN000::smdi_Close_ALL_MDIForms() {
-  if (!mdi_) return;
+bool frmMAIN000::smdi_Close_ALL_MDIForms() {
+  if (!mdi_) return true;
   for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-    w->close();
+    if (!w->close()) return false;
     closePause_(500);
   }
+  return true;
 }
 
 void frmMAIN000::showOpenForms() {
@@ -699,8 +847,10 @@ bool frmMAIN000::bringFormToFront(const std::string& formNumber) {
   if (!mdi_) return false;
   for (QMdiSubWindow* w : mdi_->subWindowList())
     if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->hint() == q(formNumber)) {
-      placeChild(w);
-      w->showNormal();
+      if (!w->isMaximized()) {
+        placeChild(w);
+        w->showNormal();
+      }
       mdi_->setActiveSubWindow(w);
       return true;
     }
@@ -710,10 +860,24 @@ bool frmMAIN000::bringFormToFront(const std::string& formNumber) {
 void frmMAIN000::changeCompanyBranch() {
   const Session& s = ctx_.session;
   if (!signedIn_ || (s.gBRCategory != "H" && s.gBRCategory != "T")) return;
+  const std::string oldCompany = s.gCO;
+  const std::string oldBranch = s.gBranch;
   TfrmCMN997 change(ctx_, login_, this);
   change.exec();
   writeCompanyBar();
   writeBranchBars();
+  branchMayHaveChanged(oldCompany, oldBranch);
+}
+
+void frmMAIN000::branchMayHaveChanged(const std::string& oldCompany, const std::string& oldBranch) {
+  const Session& s = ctx_.session;
+  if (!mdi_ || (s.gCO == oldCompany && s.gBranch == oldBranch)) return;
+  // A window may close itself as it is told: the list is taken first and checked as it goes.
+  QList<QPointer<QMdiSubWindow>> open;
+  for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) open.append(w);
+  for (const QPointer<QMdiSubWindow>& w : open)
+    if (w)
+      if (auto* child = qobject_cast<WorkingWindow*>(w->widget())) child->sessionBranchChanged();
 }
 
 void frmMAIN000::swopModules() {
@@ -729,6 +893,14 @@ void frmMAIN000::showSystemInformation() {
 }
 
 bool frmMAIN000::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* w = qobject_cast<QMdiSubWindow*>(watched); w && mdi_ && w->mdiArea() == mdi_) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !w->isMaximized() &&
+        !w->isMinimized() && !w->isShaded())
+      w->setProperty(kNormalGeometry, w->geometry());
+    else if (event->type() == QEvent::Close)
+      saveChildState(w);
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
       (watched == companyBar_ || watched->parent() == companyBar_)) {
     changeCompanyBranch();
@@ -741,7 +913,13 @@ void frmMAIN000::closeEvent(QCloseEvent* event) {
   if (closing_) return event->accept();
   closing_ = true;
   timer1_.stop();
-  smdi_Close_ALL_MDIForms();
+  saveWindowStates();
+  // A working window that keeps typed work (the user answered No) keeps the program open, with its
+  // connections.
+  if (!smdi_Close_ALL_MDIForms()) {
+    closing_ = false;
+    return event->ignore();
+  }
   ctx_.gData.Close_Query_QRV();
   ctx_.cData.CloseDB_Common();
   ctx_.gData.CloseDB_QRV();

@@ -20,6 +20,7 @@
 
 class QAction;
 class QLabel;
+class QStyle;
 class QPushButton;
 class QVBoxLayout;
 class QMdiArea;
@@ -78,8 +79,12 @@ class frmMAIN000 : public QMainWindow {
   void ButtonControl(const std::string& command);
   // Enables the print and grid buttons the mask asks for, all others off.
   void smdi_SetMainButtons(const std::string& mask);
-  // Asks every child to close, first to last, pausing 500 ms after each.
-  void smdi_Close_ALL_MDIForms();
+  // Asks every child to close, first to last, pausing 500 ms after each. A child may refuse (typed
+  // work the user keeps): the others after it stay open too, and the result is false.
+  bool smdi_Close_ALL_MDIForms();
+  // Keeps, for the signed-in user, whether this window and each open working window is maximised
+  // and where it stands, in the session file; they open so again.
+  void saveWindowStates();
 
   // The "Open Forms" window, then the chosen form to the front.
   void showOpenForms();
@@ -147,6 +152,14 @@ class frmMAIN000 : public QMainWindow {
   void buildMenu();
   void buildToolBar();
   void placeChild(QMdiSubWindow* window);
+  // The remembered state of this window, or of a working window just opened; without one (or one
+  // that does not fit the screen or the working area) the window keeps its default: maximised,
+  // filling the working area.
+  void restoreMainState();
+  void restoreChildState(QMdiSubWindow* window, const QString& code);
+  void saveChildState(QMdiSubWindow* window);
+  // Tells every open working window that the session's company or branch changed, when it did.
+  void branchMayHaveChanged(const std::string& oldCompany, const std::string& oldBranch);
   void childActivated(QMdiSubWindow* window);
   void writeCompanyBar();
   void writeBranchBars();
@@ -166,6 +179,10 @@ class frmMAIN000 : public QMainWindow {
   bool signingIn_ = false;
   bool commandLineTried_ = false;
   bool closing_ = false;
+  // The user whose remembered window state was applied.
+  std::string placedFor_;
+  // Working windows keep their own title bar when maximised, so that the frame's title stays one.
+  QStyle* subWindowStyle_ = nullptr;
   std::string gateReason_;
   std::vector<QAction*> sessionCommands_;
   QFrame* gate_ = nullptr;

@@ -256,7 +256,12 @@ void TfrmCMN999::paintEvent(QPaintEvent*) {
 }
 
 void TfrmCMN999::stop(const std::string& message, QWidget* focus) {
-  statusBar_->display("Error", message, 1);
+  // The attempt's own messages ("Connecting to ...") end with it: the reason takes their place, or,
+  // where a box has told it, the status line goes back to its own text.
+  if (isBlank(message))
+    statusBar_->reset(1);
+  else
+    statusBar_->display("Error", message, 1);
   if (focus) focus->setFocus();
   ctx_.dialogs.setCursor("RESET");
 }
@@ -305,7 +310,12 @@ void TfrmCMN999::signInAttempt() {
                                   " of " + std::to_string(total) + ")",
                               1);
         });
-    if (!levelRead) return stop("", edUserCode_);
+    if (!levelRead) {
+      // What the upgrade said stays in the status line.
+      edUserCode_->setFocus();
+      ctx_.dialogs.setCursor("RESET");
+      return;
+    }
 
     login_.onStep = [this](const std::string& what) { statusBar_->display("Msg", what, 1); };
     const bool signedIn = login_.sli_LogIn(userCode, password, s.gDBaseRecID, "", "");
@@ -322,18 +332,10 @@ void TfrmCMN999::signInAttempt() {
   }
 
   if (trimText(password) == s.gDefaultPassword) {
-    if (!forcedChange_ || !forcedChange_(userCode, this)) {
-      edUserCode_->setFocus();
-      ctx_.dialogs.setCursor("RESET");
-      return;
-    }
+    if (!forcedChange_ || !forcedChange_(userCode, this)) return stop("", edUserCode_);
   }
   if (sli_PasswordExpired(ctx_)) {
-    if (!forcedChange_ || !forcedChange_(userCode, this)) {
-      edUserCode_->setFocus();
-      ctx_.dialogs.setCursor("RESET");
-      return;
-    }
+    if (!forcedChange_ || !forcedChange_(userCode, this)) return stop("", edUserCode_);
   }
   xReturn = "OK";
   ctx_.dialogs.setCursor("RESET");

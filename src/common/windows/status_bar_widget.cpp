@@ -88,6 +88,9 @@ StatusBarWidget::StatusBarWidget(AppContext& ctx, const QString& name, const std
   for (size_t i = 0; i < panelTexts.size(); ++i) {
     auto* panel = new StatusPanel(this, static_cast<int>(i), panelTexts[i]);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The panel that takes the spare width gives it back first on a narrow screen (it shows what it
+    // can), so that no status bar makes its window wider than the screen.
+    if (static_cast<int>(i) == stretchPanel) panel->setMinimumWidth(40);
     panels_.push_back(panel);
     addPermanentWidget(panel, static_cast<int>(i) == stretchPanel ? 1 : 0);
   }

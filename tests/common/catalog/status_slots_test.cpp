@@ -59,20 +59,29 @@ TEST(StatusSlots, SlotsOutsideOneToSixAreIgnored) {
   for (const auto& m : f.session().gStatusMsg) EXPECT_EQ(m, "");
 }
 
-TEST(StatusSlots, PaintingIsSharedByEveryBar) {
+// Each window's status line is its own: a message written to one bar is painted by that bar only
+// (in its first slot panel: panel 1, or panel 2 behind a button); the session keeps the last one.
+TEST(StatusSlots, EachBarPaintsItsOwnSlots) {
   AppFixture f;
   RecordingStatusBar first;
   RecordingStatusBar second({1});
-  sfg_DisplayBar(f.ctx(), "Warn", "Check the date", first, 1);
-  // Both windows show slot 1 in their first slot panel: panel 1, or panel 2 behind a button.
+  sfg_DisplayBar(f.ctx(), "Warn", "Check the date", second, 1);
+  sfg_DisplayBar(f.ctx(), "Info", "Records Displayed : 50", first, 1);
   auto a = sfg_StatusBarDisplay(f.ctx(), first, 1);
   auto b = sfg_StatusBarDisplay(f.ctx(), second, 2);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->slot, 1);
   EXPECT_EQ(b->slot, 1);
+  EXPECT_EQ(a->message, "Records Displayed : 50");
   EXPECT_EQ(b->message, "Check the date");
   EXPECT_EQ(b->style.icon, 50);
   EXPECT_EQ(b->fontPoints, 8);
+  EXPECT_EQ(f.session().gStatusMsg[0], "Records Displayed : 50");
+  // A slot this bar never wrote paints empty, in the panel's own colours.
+  auto never = sfg_StatusBarDisplay(f.ctx(), second, 3);
+  ASSERT_TRUE(never);
+  EXPECT_EQ(never->message, "");
+  EXPECT_FALSE(never->style.coloured);
   EXPECT_FALSE(sfg_StatusBarDisplay(f.ctx(), first, 0));
   EXPECT_FALSE(sfg_StatusBarDisplay(f.ctx(), second, 1));  // the button panel
   EXPECT_FALSE(sfg_StatusBarDisplay(f.ctx(), first, 7));
