@@ -14,6 +14,7 @@
 #include "common/lookups.h"
 #include "common/messages.h"
 #include "common/windows/status_bar_widget.h"
+#include "common/windows/text_fit.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
@@ -89,11 +90,21 @@ TfrmDEB119A::TfrmDEB119A(AppContext& ctx, int function, std::int64_t recId, cons
   edWebsite_ = textField("Website", "Website", 1024);
   edResTelPhone1_ = textField("Telephone #1", "ResTelPhone1", 20);
   edResTelPhone2_ = textField("Telephone #2", "ResTelPhone2", 20);
+  // Fields wide enough for what they show: the debtor's whole name, and an e-mail address of a usual
+  // length; FormShow widens them for a longer loaded text.
+  fitLineEditTo(edDebtorName_, q(debtorName));
+  fitLineEditTo(edEMail_, "firstname.surname@companyname.example");
 
   auto* form = new QFormLayout;
   form->setLabelAlignment(Qt::AlignRight);
-  form->addRow("Account No.", edAccount_);
-  form->addRow("", edDebtorName_);
+  // The account and the debtor's name share a row; the account field is as wide as an account.
+  fitLineEditTo(edAccount_, QString(10, 'W'));
+  edAccount_->setSizePolicy(QSizePolicy::Fixed, edAccount_->sizePolicy().verticalPolicy());
+  edAccount_->setFixedWidth(edAccount_->minimumWidth());
+  auto* accountRow = new QHBoxLayout;
+  accountRow->addWidget(edAccount_);
+  accountRow->addWidget(edDebtorName_, 1);
+  form->addRow("Account No.", accountRow);
   form->addRow("Title", edTitle_);
   form->addRow("First Name", edName_);
   form->addRow("Surname", edSurname_);
@@ -124,20 +135,26 @@ TfrmDEB119A::TfrmDEB119A(AppContext& ctx, int function, std::int64_t recId, cons
   cbWhatsAppTxans_ = optionBox("Quotes/Invoices", "WhatsAppTxans");
   cbWhatsAppStmt_ = optionBox("Statements", "WhatsAppStmt");
   cbWhatsAppMarketing_ = optionBox("Marketing", "WhatsAppMarketing");
-  auto optionGroup = [](const QString& title, std::initializer_list<QCheckBox*> boxes) {
+  // A group of options in columns of `perColumn` (the WhatsApp group's four in two columns, so that
+  // no group is taller than three options).
+  auto optionGroup = [](const QString& title, std::initializer_list<QCheckBox*> boxes, int perColumn) {
     auto* group = new QGroupBox(title);
     group->setAccessibleName(title);
-    auto* layout = new QVBoxLayout(group);
-    for (QCheckBox* b : boxes) layout->addWidget(b);
+    auto* layout = new QGridLayout(group);
+    int i = 0;
+    for (QCheckBox* b : boxes) {
+      layout->addWidget(b, i % perColumn, i / perColumn);
+      ++i;
+    }
     return group;
   };
   grpCommunication_ = new QGroupBox("[ Communication ]");
   grpCommunication_->setAccessibleName("[ Communication ]");
   auto* commLayout = new QHBoxLayout(grpCommunication_);
-  commLayout->addWidget(optionGroup("[ EMail Options ]", {cbMailStmt_, cbMailInv_, cbMailOTP_}));
-  commLayout->addWidget(optionGroup("[ SMS Options ]", {cbSMSOTP_, cbSMSTxans_, cbSMSMarketing_}));
+  commLayout->addWidget(optionGroup("[ EMail Options ]", {cbMailStmt_, cbMailInv_, cbMailOTP_}, 3));
+  commLayout->addWidget(optionGroup("[ SMS Options ]", {cbSMSOTP_, cbSMSTxans_, cbSMSMarketing_}, 3));
   commLayout->addWidget(
-      optionGroup("[ WhatsApp ]", {cbWhatsAppOTP_, cbWhatsAppTxans_, cbWhatsAppStmt_, cbWhatsAppMarketing_}));
+      optionGroup("[ WhatsApp ]", {cbWhatsAppOTP_, cbWhatsAppTxans_, cbWhatsAppStmt_, cbWhatsAppMarketing_}, 2));
 
   edDTODate_ = shownField("Date", "DTODate");
   edDTOTime_ = shownField("Time", "DTOTime");
@@ -152,14 +169,21 @@ TfrmDEB119A::TfrmDEB119A(AppContext& ctx, int function, std::int64_t recId, cons
   stampForm->addRow("Machine ID", edDTOMacID_);
   stampForm->addRow("User Code", edDTOUser_);
 
+  // The contact's fields beside its residential numbers and stamp, and the communication options,
+  // the widest group, across the foot: so the window fits a small screen or a large scaling.
   auto* rightColumn = new QVBoxLayout;
   rightColumn->addWidget(residential);
-  rightColumn->addWidget(grpCommunication_);
   rightColumn->addWidget(stamp);
   rightColumn->addStretch(1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(form, 1);
+  columns->addLayout(rightColumn, 1);
+  auto* content = new QVBoxLayout;
+  content->addLayout(columns);
+  content->addWidget(grpCommunication_);
+  content->addStretch(1);
   auto* body = sideBarBody(side);
-  body->addLayout(form, 1);
-  body->addLayout(rightColumn, 1);
+  body->addLayout(content, 1);
 
   statusBar_ = new StatusBarWidget(ctx_, "StatusBar", {"DEB119A", "Contacts Maintenance", ""}, 2);
   bodyOverStatusBar(this, body, statusBar_);
@@ -209,6 +233,8 @@ void TfrmDEB119A::FormShow() {
     cbMailInv_->setChecked(true);
   } else {
     ExtractData();
+    // A loaded contact shows whole (a long text scrolls in its field beyond the limit).
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) fitLineEditTo(edit, edit->text(), 50);
   }
   if (xFunction == 3) {
     for (QWidget* w : findChildren<QLineEdit*>()) w->setEnabled(false);

@@ -1,16 +1,19 @@
 #include "timesheet/windows/contact_selection_window.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/messages.h"
 #include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
+#include "common/windows/text_fit.h"
 #include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/contact_maintenance_window.h"
@@ -55,15 +58,20 @@ TfrmQRV002A::TfrmQRV002A(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   connect(btnCancel, &QPushButton::clicked, this, [this] { cancelSearch(); });
 
   grid_ = new GridView(ctx_, "QRV002A", "cxGrid1", "Contacts");
-  grid_->setColumns({gridColumn("Title", "Title", ColumnKind::Text, 60),
+  // Columns wide enough for their captions and for what they usually show.
+  const QHeaderView* header = grid_->table()->horizontalHeader();
+  auto fit = [header](const char* title, const char* widest, int width) {
+    return std::max(width, columnWidthFor(header, title, widest));
+  };
+  grid_->setColumns({gridColumn("Title", "Title", ColumnKind::Text, fit("Title", "MAIN", 60)),
                      gridColumn("Name", "Name", ColumnKind::Text, 120),
                      gridColumn("Surname", "Surname", ColumnKind::Text, 120),
-                     gridColumn("Designation", "Designation", ColumnKind::Text, 100),
-                     gridColumn("Birthday", "Birthday", ColumnKind::Text, 80),
-                     gridColumn("Cellphone", "CellPhone", ColumnKind::Text, 100),
-                     gridColumn("Email", "EMail", ColumnKind::Text, 170),
-                     gridColumn("Fax", "Fax", ColumnKind::Text, 90),
-                     gridColumn("Department", "Department", ColumnKind::Text, 100),
+                     gridColumn("Designation", "Designation", ColumnKind::Text, fit("Designation", "Financial Director", 100)),
+                     gridColumn("Birthday", "Birthday", ColumnKind::Text, fit("Birthday", "0000/00/00", 80)),
+                     gridColumn("Cellphone", "CellPhone", ColumnKind::Text, fit("Cellphone", "(000)-000-0000", 100)),
+                     gridColumn("Email", "EMail", ColumnKind::Text, fit("Email", "firstname.surname@companyname.example", 170)),
+                     gridColumn("Fax", "Fax", ColumnKind::Text, fit("Fax", "000 000 0000", 90)),
+                     gridColumn("Department", "Department", ColumnKind::Text, fit("Department", "Administration", 100)),
                      gridColumn("Website", "Website", ColumnKind::Text, 150),
                      gridColumn("RecID", "RecID", ColumnKind::Integer, 50, false)});
   connect(grid_, &GridView::rowActivated, this, [this](int) { selectContact(); });

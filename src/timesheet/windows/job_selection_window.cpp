@@ -1,13 +1,16 @@
 #include "timesheet/windows/job_selection_window.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/messages.h"
 #include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
+#include "common/windows/text_fit.h"
 #include "data/modules.h"
 #include "timesheet/debtor_lookup.h"
 #include "common/windows/grid_view.h"
@@ -31,18 +34,23 @@ TfrmTSH001::TfrmTSH001(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   edName_ = fields.name;
 
   grid_ = new GridView(ctx_, "TSH001", "cxGrid1", "Service Jobs");
-  grid_->setColumns({gridColumn("Status", "Status", ColumnKind::Text, 70),
-                     gridColumn("Priority", "Priority", ColumnKind::Text, 70),
-                     gridColumn("Job No.", "JobNo", ColumnKind::Integer, 70),
+  // Columns wide enough for their captions and for the dates, times and codes they show.
+  const QHeaderView* header = grid_->table()->horizontalHeader();
+  auto fit = [header](const char* title, const char* widest, int width) {
+    return std::max(width, columnWidthFor(header, title, widest));
+  };
+  grid_->setColumns({gridColumn("Status", "Status", ColumnKind::Text, fit("Status", "CRITICAL", 70)),
+                     gridColumn("Priority", "Priority", ColumnKind::Text, fit("Priority", "Normal", 70)),
+                     gridColumn("Job No.", "JobNo", ColumnKind::Integer, fit("Job No.", "000000", 70)),
                      gridColumn("Description", "Description", ColumnKind::Text, 220),
-                     gridColumn("Date Logged", "DateLogged", ColumnKind::Text, 90),
-                     gridColumn("Time Logged", "TimeLogged", ColumnKind::Text, 80),
-                     gridColumn("Technician", "TechCode", ColumnKind::Text, 80),
+                     gridColumn("Date Logged", "DateLogged", ColumnKind::Text, fit("Date Logged", "0000/00/00", 90)),
+                     gridColumn("Time Logged", "TimeLogged", ColumnKind::Text, fit("Time Logged", "00:00:00", 80)),
+                     gridColumn("Technician", "TechCode", ColumnKind::Text, fit("Technician", "T00", 80)),
                      gridColumn("Contact", "Contact", ColumnKind::Text, 120),
-                     gridColumn("Date Started", "DateStarted", ColumnKind::Text, 90),
-                     gridColumn("Time Started", "TimeStarted", ColumnKind::Text, 80),
-                     gridColumn("Date Complete", "DateComplete", ColumnKind::Text, 90),
-                     gridColumn("Time Complete", "TimeComplete", ColumnKind::Text, 80),
+                     gridColumn("Date Started", "DateStarted", ColumnKind::Text, fit("Date Started", "0000/00/00", 90)),
+                     gridColumn("Time Started", "TimeStarted", ColumnKind::Text, fit("Time Started", "00:00:00", 80)),
+                     gridColumn("Date Complete", "DateComplete", ColumnKind::Text, fit("Date Complete", "0000/00/00", 90)),
+                     gridColumn("Time Complete", "TimeComplete", ColumnKind::Text, fit("Time Complete", "00:00:00", 80)),
                      gridColumn("RecID", "RecID", ColumnKind::Integer, 60, false)});
   connect(grid_, &GridView::rowActivated, this, [this](int) { selectJob(); });
 
