@@ -262,7 +262,7 @@ std::vector<Job> demoJobs(const std::vector<Debtor>& debtors, const std::string&
     int firstJobNo;
     std::size_t accounts;
   };
-  for (const BranchJobs& branch : {BranchJobs{kBranch, 1001, 24}, BranchJobs{kSecondBranch, 2001, 12}}) {
+  for (const BranchJobs& branch : {BranchJobs{kBranch, 1001, 60}, BranchJobs{kSecondBranch, 2001, 30}}) {
     int jobNo = branch.firstJobNo;
     std::vector<const Technician*> techs;
     for (const Technician& t : kTechnicians)
