@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "common/windows/text_fit.h"
+
 namespace qrv {
 namespace {
 
@@ -79,6 +81,7 @@ ErrorWindow::ErrorWindow(const ErrorWindowContent& c, QWidget* parent) : QDialog
     suggestions_->hide();
     resize(width(), kHeightWithoutSuggestions);
   }
+  fitWidthToTitle(this);
 }
 
 bool ErrorWindow::suggestionsShown() const { return !suggestions_->isHidden(); }

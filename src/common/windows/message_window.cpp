@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/windows/text_fit.h"
+
 namespace qrv {
 
 QString MessageWindow::caption(Kind kind) {
@@ -38,6 +40,7 @@ MessageWindow::MessageWindow(Kind kind, const std::string& message, int closeAft
   buttons->addWidget(close);
   layout->addLayout(buttons);
   resize(420, 220);
+  fitWidthToTitle(this);
   if (closeAfterMs > 0) QTimer::singleShot(closeAfterMs, this, &QDialog::accept);
 }
 

@@ -7,6 +7,7 @@
 #include "common/windows/error_window.h"
 #include "common/windows/message_window.h"
 #include "common/windows/prompt_window.h"
+#include "common/windows/text_fit.h"
 #include "common/windows/version_window.h"
 
 namespace qrv {
@@ -23,6 +24,7 @@ void QtDialogPort::errorBoxTitled(const std::string& title, const std::string& t
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text).replace('\r', '\n'),
                   QMessageBox::Ok, owner());
   box.setObjectName("errorBox");
+  fitMessageBoxToTitle(&box);
   box.exec();
   processEvents();
 }
