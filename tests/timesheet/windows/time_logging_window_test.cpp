@@ -366,11 +366,12 @@ TEST_F(TimeLoggingWindowTest, EscapeOnAnOpenListClosesTheListOnly) {
     SCOPED_TRACE(list->accessibleName().toStdString());
     list->setFocus();
     list->showPopup();
-    QApplication::processEvents();
+    // A loaded machine may take more than one turn of the event loop to show or hide the popup.
+    for (int i = 0; i < 100 && !QApplication::activePopupWidget(); ++i) QTest::qWait(10);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
-    QApplication::processEvents();
+    for (int i = 0; i < 100 && QApplication::activePopupWidget(); ++i) QTest::qWait(10);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(w->accountField()->text(), "ACC001");
     EXPECT_EQ(w->notesField()->toPlainText(), "typed so far");
