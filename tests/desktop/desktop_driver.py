@@ -2,6 +2,7 @@
 accessible name, acting on them, typing keys with xdotool, screenshots and the pass/fail record."""
 import os
 import subprocess
+import threading
 import time
 
 import pyatspi
@@ -108,6 +109,22 @@ def wait_for_text(root, predicate, timeout=60):
             return hits[0]
         time.sleep(0.2)
     return None
+
+
+def press_for_dialog(app, node, title, timeout=30):
+    """Presses a button that opens the modal window `title` and returns that window (None when it
+    does not show). Such a button answers the accessibility bus only once its window has closed,
+    so it is pressed from a thread of its own while this one goes on."""
+    if node is None:
+        return None
+
+    def quietly():
+        try:
+            press(node)
+        except Exception:
+            pass
+    threading.Thread(target=quietly, daemon=True).start()
+    return window(app, title, timeout=timeout)
 
 
 def set_text(node, text):

@@ -7,12 +7,11 @@ folder."""
 import os
 import subprocess
 import sys
-import threading
 import time
 
 import pyatspi
 
-from desktop_driver import (application, check, find, finish, keys, press, screenshot, set_text, stop, texts,
+from desktop_driver import (application, check, find, finish, keys, press, press_for_dialog, screenshot, set_text, stop, texts,
                             wait_for_text, window)
 
 qrvtsh, workspace, out = sys.argv[1:4]
@@ -21,18 +20,6 @@ HANDED_OVER_PASSWORD = "wrongpassword"
 
 def shot(name):
     screenshot(out, "gate-" + name)
-
-
-def press_for_dialog(app, node, title):
-    """Presses a button that opens the modal window `title` from a thread of its own (the button
-    answers the accessibility bus only once that window has closed) and returns the window."""
-    def quietly():
-        try:
-            press(node)
-        except Exception:
-            pass
-    threading.Thread(target=quietly, daemon=True).start()
-    return window(app, title, timeout=30)
 
 
 def register_open(main, timeout):

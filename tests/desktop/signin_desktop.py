@@ -4,33 +4,17 @@ session in the main window's status bars. Screenshots of each window go to the o
 import os
 import subprocess
 import sys
-import threading
 import time
 
 import pyatspi
 
-from desktop_driver import application, check, failures, find, find_all, find_first, press, screenshot, set_text, start, stop, texts, wait_for_text
+from desktop_driver import application, check, failures, find, find_all, find_first, press, press_for_dialog, screenshot, set_text, start, stop, texts, wait_for_text
 
 qrvtsh, workspace, out = sys.argv[1:4]
 
 
 def shot(name):
     screenshot(out, name)
-
-
-def press_for_dialog(app, node, title):
-    """Presses a button that opens the modal dialog `title` and returns that dialog. Such a button
-    answers the accessibility bus only once its dialog has closed, so it is pressed from a thread of
-    its own while this one goes on."""
-    if node is None:
-        return None
-    def quietly():
-        try:
-            press(node)
-        except Exception:
-            pass
-    threading.Thread(target=quietly, daemon=True).start()
-    return find(app, title, pyatspi.ROLE_DIALOG, timeout=15)
 
 
 def open_windows(app):

@@ -7,14 +7,13 @@ and once at QT_SCALE_FACTOR=1.5, the screenshots named by the scale)."""
 import os
 import sqlite3
 import sys
-import threading
 import time
 
 import pyatspi
 
 import desktop_driver
-from desktop_driver import (application, check, find, focus, focus_window, labelled, press, text_of, type_text,
-                            window)
+from desktop_driver import (application, check, find, focus, focus_window, labelled, press_for_dialog, text_of,
+                            type_text, window)
 from desktop_driver import type_keys as keys
 
 qrvtsh, workspace, out = sys.argv[1:4]
@@ -83,17 +82,6 @@ def log_task(app, account, notes, billing_downs):
     type_text(notes)
     keys("F10")
     time.sleep(1.5)
-
-
-def press_for_dialog(app, node, title):
-    """Presses a button that opens a modal window from a thread of its own and returns the window."""
-    def quietly():
-        try:
-            press(node)
-        except Exception:
-            pass
-    threading.Thread(target=quietly, daemon=True).start()
-    return window(app, title, timeout=30)
 
 
 program = desktop_driver.start(qrvtsh, workspace)
