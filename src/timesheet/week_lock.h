@@ -1,0 +1,43 @@
+// The lock date of time sheet tasks: a task dated before it cannot be created, changed or deleted
+// unless access rule TSH 4 allows it (its over-ride values ask supervisors as every rule's do), and
+// every such change let through is written to the audit trail.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "session/context.h"
+
+namespace qrv {
+
+// Access rule "TSH" 4: create, change or delete a task dated before the lock date.
+inline constexpr int kLockedTaskDateRule = 4;
+// Parameter "TSH" 21: the number of days before today from which tasks are open. Blank or not a
+// whole number of days: tasks are open from the start of the session's accounting period (gAPFrom).
+inline constexpr int kTaskLockDaysParam = 21;
+
+// The lock date, yyyy/mm/dd, from the session's period start and the parameter and `today`; empty
+// when there is none (no period known and no days set).
+std::string lockDateOn(const Session& s, const std::string& today);
+
+// The lock date of the session; with the parameter set, counted back from the server's date. Empty
+// optional when the server's date could not be read (that was shown).
+std::optional<std::string> lockDate(AppContext& ctx);
+
+// What a change of a locked task did, for the audit trail.
+enum class LockedTaskChange { Create, Change, Delete };
+struct LockedTaskAction {
+  LockedTaskChange change = LockedTaskChange::Change;
+  std::int64_t recID = 0;  // 0 for a task being created
+  std::string account;
+};
+
+// True when a task dated `date` may be written: a date on or after the lock date at once; a date
+// before it only when the rule allows it (after the supervisor over-ride where the rule asks for
+// one), and then only once the audit row of the permission is stored (its own transaction). A
+// denial has shown the "Security Access" window; an audit that cannot be stored refuses and shows
+// why. Uses statement buffer 1: call it before the write's statements are built.
+bool checkTaskDateUnlocked(AppContext& ctx, const std::string& date, const LockedTaskAction& action = {});
+
+}  // namespace qrv
