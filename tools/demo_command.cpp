@@ -397,6 +397,7 @@ void fillCommon(AppContext& ctx) {
       {"TSH", {1, "Time Sheets - Change other technicians' entries"}},
       {"TSH", {2, "Time Sheets - Installation register"}},
       {"TSH", {3, "Time Sheets - Delete other technicians' tasks"}},
+      {"TSH", {4, "Time Sheets - Change tasks dated before the lock date"}},
       {"DEB", {44, "Debtors - Maintain contacts"}},
   };
   for (const auto& r : rules)
@@ -456,7 +457,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   b.add("SYSBiometricDetl", "[BioID], [FPMask], [FPDescription], [FPData]", values({"1", "2", "Right index", finger}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
-  for (int no : {1, 2, 3})
+  for (int no : {1, 2, 3, 4})
     b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
           values({kCO, kGroup, "TSH", std::to_string(no), "", "Y"}));
   b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
