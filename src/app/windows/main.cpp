@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,49 @@
 #include "data/app_context.h"
 #include "data/modules.h"
 #include "platform/clock.h"
+#include "platform/identity.h"
 #include "platform/wait_hook.h"
 #include "register/windows/register_window.h"
 #include "security/windows/password_windows.h"
 #include "security/windows/supervisor_windows.h"
 #include "timesheet/windows/time_logging_window.h"
 
+namespace {
+
+const char* const helpText =
+    "Usage: qrvTSH [USER PASSWORD DBRECID [COMPANY BRANCH]]\n"
+    "       qrvTSH %... USER PASSWORD DBRECID [COMPANY BRANCH]\n"
+    "QUORVEL : Time Sheets, the desktop time sheet client.\n"
+    "\n"
+    "Without arguments the program opens its sign-in window. The suite's programs hand a signed-in\n"
+    "user over with the user code, the password and the database's record id (optionally the company\n"
+    "and the branch), after a first argument starting with \"%\" if they give one.\n"
+    "\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the program's version and exit\n"
+    "\n"
+    "Environment: QRV_HOME is the program folder, QRV_ROOT the system root below which the machine\n"
+    "configuration file lives.\n";
+
+// --help and --version are answered before anything of Qt starts, so that they work without a
+// display. Only as the first argument: anything else is the suite's hand-over. Returns the exit
+// status, or -1 when the first argument is neither.
+int answerInformationOption(int argc, char** argv) {
+  if (argc < 2 || !argv[1]) return -1;
+  if (std::strcmp(argv[1], "--version") == 0)
+    std::printf("qrvTSH %s\n", qrv::programFileVersionText().c_str());
+  else if (std::strcmp(argv[1], "--help") == 0)
+    std::fputs(helpText, stdout);
+  else
+    return -1;
+  // A full disk or a closed pipe is a failure, not an answer.
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = answerInformationOption(argc, argv); status >= 0) return status;
   qrv::FontWarmUp fonts;
   qrv::GuardedApplication app(argc, argv);  // takes Qt's own options out of argv
   // The suite's programs hand the password over on the command line: read, and from here on no
