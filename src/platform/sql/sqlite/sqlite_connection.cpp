@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <list>
 #include <thread>
 #include <unordered_map>
@@ -79,6 +80,22 @@ struct Core {
   void needCatalogueViews() {
     Authorizer::Trusted trusted(authorizer);
     sqlite::ensureCatalogueViews(db, catalogName);
+  }
+
+  // A page cache of up to 64 MiB (SQLite's default is 2 MiB): a search that reads a large table
+  // whole, such as the debtor list, then reads it from memory instead of from the file again.
+  // Setting it makes SQLite read the schema, so it is set once a statement has read it anyway: one
+  // that names no table (SELECT 1, @@SPID) then costs no schema.
+  bool cacheSized = false;
+  int schemaBytesUnread = 0;  // what SQLite counts for the schema before it has read it
+  void sizeCacheOnceSchemaRead() {
+    if (cacheSized) return;
+    int used = 0, high = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_SCHEMA_USED, &used, &high, 0);
+    if (used <= schemaBytesUnread) return;
+    Authorizer::Trusted trusted(authorizer);
+    sqlite::exec(db, "PRAGMA cache_size=-65536");
+    cacheSized = true;
   }
 
   // The result sets of this database whose statements are still open.
@@ -186,6 +203,7 @@ class Prepared {
     if (sqlite3_prepare_v3(core.db, text.data(), static_cast<int>(text.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
                            &stmt_, &tail) != SQLITE_OK)
       throw core.failure();
+    core.sizeCacheOnceSchemaRead();
     try {
       sqlite::requireNoTail(text, tail);
     } catch (...) {
@@ -708,6 +726,23 @@ class SqliteConnection : public Connection {
   std::string resolved_;  // the text of the step a long batch runs now
 };
 
+// True when the file's header says it is in WAL mode (its read and write versions, bytes 18 and
+// 19, are 2); the mode stays with the file once set.
+bool inWalMode(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  if (!in.read(header, sizeof header)) return false;
+  return std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16) && header[18] == 2 &&
+         header[19] == 2;
+}
+
+// The file format recorded in user_version (read through SQLite, which sees a write-ahead log's
+// newer value; the header on disk may not yet). This reads no schema.
+int fileFormat(sqlite3* db) {
+  sqlite::Statement q(db, "PRAGMA main.user_version");
+  return q.step() ? static_cast<int>(q.integer(0)) : 0;
+}
+
 std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionOptions& options) {
   namespace fs = std::filesystem;
   const std::string& path = target.database;
@@ -736,6 +771,7 @@ std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionO
     throw SqlError("Cannot open the database file \"" + path + "\": " + message);
   }
   try {
+    int unused = 0;
     auto config = [&](int option, int value, const char* what) {
       if (sqlite3_db_config(core->db, option, value, nullptr) != SQLITE_OK)
         throw SqlError(std::string("Could not set ") + what + ": " + sqlite3_errmsg(core->db));
@@ -758,11 +794,15 @@ std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionO
     sqlite::registerStoreFunction(core->db);
     core->authorizer.install(core->db);
     Authorizer::Trusted trusted(core->authorizer);
-    sqlite::exec(core->db, "PRAGMA journal_mode=WAL");
-    // A page cache of up to 64 MiB (SQLite's default is 2 MiB): a search that reads a large table
-    // whole, such as the debtor list, then reads it from memory instead of from the file again.
-    sqlite::exec(core->db, "PRAGMA cache_size=-65536");
-    sqlite::openCatalogue(core->db);
+    sqlite3_db_status(core->db, SQLITE_DBSTATUS_SCHEMA_USED, &core->schemaBytesUnread, &unused, 0);
+    // Switching to WAL and looking for the side tables both make SQLite read the whole schema (a
+    // suite's main database: some 400 tables, 20 ms and more). A file this layer opened before
+    // needs neither, so that a statement that names no table reads no schema.
+    if (!inWalMode(path) || fileFormat(core->db) != sqlite::kFileFormat) {
+      sqlite::exec(core->db, "PRAGMA journal_mode=WAL");
+      sqlite::openCatalogue(core->db);
+    }
+    core->sizeCacheOnceSchemaRead();
     core->catalogName = fs::path(path).stem().string();
   } catch (const SqlError& e) {
     throw SqlError("Cannot open the database file \"" + path + "\": " + e.what());
