@@ -4,6 +4,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <array>
@@ -11,12 +12,40 @@
 #include <memory>
 #include <vector>
 
+#include "platform/shared_library.h"
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/text.h"
 
 namespace qrv::sql::sqlite {
 namespace {
+
+// ---- ICU, loaded when text first needs it ----
+//
+// Linked, ICU's libraries cost every start of the program and of qrvadmin some 10 ms, most of it
+// before main(); many runs (qrvadmin sql, a sign-in that only compares ASCII names) never use it.
+// Its functions carry the library's version in their names (ucol_open is ucol_open_72), which the
+// headers spell out; the table is bound under those names.
+
+#define QRV_ICU_FUNCTIONS(X)                                                                              \
+  X(ucol_open) X(ucol_setStrength) X(ucol_setAttribute) X(ucol_strcollUTF8) X(ucol_close) X(u_errorName) \
+      X(u_foldCase) X(u_strFromUTF8WithSub) X(u_strToUpper) X(u_strToLower) X(u_strToUTF8)
+#define QRV_ICU_SYMBOL_TEXT(name) #name
+#define QRV_ICU_SYMBOL(name) QRV_ICU_SYMBOL_TEXT(name)
+#define QRV_ICU_BIND(name) lib.bind(a.name, QRV_ICU_SYMBOL(name));
+
+struct IcuApi : LibraryApi {
+  QRV_ICU_FUNCTIONS(QRV_LIBRARY_FUNCTION)
+};
+
+// The i18n library brings the common one with it, where the case and UTF-16 functions are found.
+const IcuApi& icu() {
+  static const IcuApi api = loadLibraryApi<IcuApi>("libicui18n.so." U_ICU_VERSION_SHORT,
+                                                   [](SharedLibrary& lib, IcuApi& a) { QRV_ICU_FUNCTIONS(QRV_ICU_BIND) });
+  if (!api.error.empty()) throw SqlError("The text collation could not be loaded: " + api.error);
+  return api;
+}
+
 
 // ---- the collation ----
 //
@@ -36,10 +65,10 @@ struct Collation {
 
 UCollator* openRoot(UCollationStrength strength) {
   UErrorCode status = U_ZERO_ERROR;
-  UCollator* c = ucol_open("", &status);
-  if (U_FAILURE(status)) throw SqlError(std::string("The text collation could not be loaded: ") + u_errorName(status));
-  ucol_setStrength(c, strength);
-  ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+  UCollator* c = icu().ucol_open("", &status);
+  if (U_FAILURE(status)) throw SqlError(std::string("The text collation could not be loaded: ") + icu().u_errorName(status));
+  icu().ucol_setStrength(c, strength);
+  icu().ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
   return c;
 }
 
@@ -49,13 +78,13 @@ Collation* buildCollation() {
   UCollator* primary = openRoot(UCOL_PRIMARY);
   auto order = [&](char a, char b) {
     UErrorCode status = U_ZERO_ERROR;
-    return ucol_strcollUTF8(primary, &a, 1, &b, 1, &status);
+    return icu().ucol_strcollUTF8(primary, &a, 1, &b, 1, &status);
   };
   std::vector<char> ranked;
   for (int b = 1; b < 128; ++b) {
     UErrorCode status = U_ZERO_ERROR;
     char ch = static_cast<char>(b);
-    if (ucol_strcollUTF8(primary, &ch, 1, "", 0, &status) != UCOL_EQUAL) ranked.push_back(ch);
+    if (icu().ucol_strcollUTF8(primary, &ch, 1, "", 0, &status) != UCOL_EQUAL) ranked.push_back(ch);
   }
   std::stable_sort(ranked.begin(), ranked.end(), [&](char a, char b) { return order(a, b) == UCOL_LESS; });
   unsigned char rank = 0;
@@ -63,7 +92,7 @@ Collation* buildCollation() {
     if (k == 0 || order(ranked[k - 1], ranked[k]) != UCOL_EQUAL) ++rank;
     c->rankAsWritten[static_cast<unsigned char>(ranked[k])] = rank;
   }
-  ucol_close(primary);
+  icu().ucol_close(primary);
   c->rankAsWritten[0] = kNeedsIcu;
   for (int b = 128; b < 256; ++b) c->rankAsWritten[b] = kNeedsIcu;
   std::copy(std::begin(c->rankAsWritten), std::end(c->rankAsWritten), std::begin(c->rankFirstRound));
@@ -106,7 +135,7 @@ bool compareByTable(std::string_view a, std::string_view b, const unsigned char*
 
 int icuCompare(std::string_view a, std::string_view b) {
   UErrorCode status = U_ZERO_ERROR;
-  UCollationResult r = ucol_strcollUTF8(collation().icu, a.data(), static_cast<int32_t>(a.size()), b.data(),
+  UCollationResult r = icu().ucol_strcollUTF8(collation().icu, a.data(), static_cast<int32_t>(a.size()), b.data(),
                                         static_cast<int32_t>(b.size()), &status);
   if (U_FAILURE(status)) {
     // Bytes that are no UTF-8 text: an order all the same, so that sorting stays consistent.
@@ -173,7 +202,7 @@ char32_t nextChar(std::string_view s, size_t& i) {
 
 char32_t fold(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  return static_cast<char32_t>(icu().u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 std::string encode(char32_t c) {
@@ -382,16 +411,16 @@ std::string mapCase(std::string_view s, CaseMap how) {
   if (isAscii(s)) return how == CaseMap::Upper ? upperAscii(s) : lowerAscii(s);
   UErrorCode status = U_ZERO_ERROR;
   int32_t n16 = 0;
-  u_strFromUTF8WithSub(nullptr, 0, &n16, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+  icu().u_strFromUTF8WithSub(nullptr, 0, &n16, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
   std::u16string in(static_cast<size_t>(n16), u'\0');
   status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(in.data(), n16, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
+  icu().u_strFromUTF8WithSub(in.data(), n16, nullptr, s.data(), static_cast<int32_t>(s.size()), 0xFFFD, nullptr, &status);
   std::u16string mapped(in.size() + 16, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     status = U_ZERO_ERROR;
     int32_t m = how == CaseMap::Upper
-                    ? u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status)
-                    : u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status);
+                    ? icu().u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status)
+                    : icu().u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), in.data(), n16, "", &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       mapped.assign(static_cast<size_t>(m), u'\0');
       continue;
@@ -401,10 +430,10 @@ std::string mapCase(std::string_view s, CaseMap how) {
   }
   int32_t n8 = 0;
   status = U_ZERO_ERROR;
-  u_strToUTF8(nullptr, 0, &n8, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
+  icu().u_strToUTF8(nullptr, 0, &n8, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
   std::string out(static_cast<size_t>(n8), '\0');
   status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), n8, nullptr, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
+  icu().u_strToUTF8(out.data(), n8, nullptr, mapped.data(), static_cast<int32_t>(mapped.size()), &status);
   return out;
 }
 
