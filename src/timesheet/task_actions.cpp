@@ -10,6 +10,7 @@
 #include "data/sql_builder.h"
 #include "platform/text.h"
 #include "security/access.h"
+#include "timesheet/week_lock.h"
 
 namespace qrv {
 namespace {
@@ -98,6 +99,10 @@ TaskCompletion closeTask(AppContext& ctx, std::int64_t recID) {
     result.timeComplete = row->TimeComplete;
     return result;
   }
+  if (!checkTaskDateUnlocked(ctx, row->DateStarted, {LockedTaskChange::Change, recID, row->Account})) {
+    result.outcome = TaskActionOutcome::Refused;
+    return result;
+  }
   Session& s = ctx.session;
   try {
     const std::string date = sfg_Date(ctx, 0);
@@ -166,6 +171,8 @@ TaskActionOutcome deleteTask(AppContext& ctx, std::int64_t recID, const std::str
   if (!row) return TaskActionOutcome::Missing;
   if (!ownsTask(signedInTechCode, *row) &&
       !sfqrv_CheckUserAccess(ctx, kTimeSheetRightsModule, kDeleteOtherTechniciansTaskRule, "Y"))
+    return TaskActionOutcome::Refused;
+  if (!checkTaskDateUnlocked(ctx, row->DateStarted, {LockedTaskChange::Delete, recID, row->Account}))
     return TaskActionOutcome::Refused;
   if (!sfg_QuestionDlg(ctx, "Delete Task", std::string(kDeleteTaskQuestion) + "\r\r" + taskSummary(*row)))
     return TaskActionOutcome::Declined;

@@ -48,12 +48,13 @@ struct TaskCompletion {
 };
 
 // Completes an open task: DateComplete the server's date, TimeComplete the workstation's time.
-// A task already complete is left as it is.
+// A task already complete is left as it is; one dated before the lock date needs its access rule.
 TaskCompletion closeTask(AppContext& ctx, std::int64_t recID);
 
 // Deletes a task after the question. A task of another technician than `signedInTechCode` (the
 // signed-in user's technician; a user without one owns no task) needs the access rule above,
-// checked before the question. The task's values go to the audit trail in the same transaction.
+// checked before the question, as is the lock date's rule for a task dated before it. The task's
+// values go to the audit trail in the same transaction.
 TaskActionOutcome deleteTask(AppContext& ctx, std::int64_t recID, const std::string& signedInTechCode);
 
 // The audit rows of a deleted task, ready for the statement buffer: one per column of the row,

@@ -99,4 +99,30 @@ bool checkTaskDateUnlocked(AppContext& ctx, const std::string& date, const Locke
   return auditLockedChange(ctx, date, *lock, action);
 }
 
+bool checkTaskSaveUnlocked(AppContext& ctx, const TaskForm& form, const TaskState& state) {
+  if (state.sUpdateMode != "Y")
+    return checkTaskDateUnlocked(ctx, form.dateStarted, {LockedTaskChange::Create, 0, form.account});
+  std::optional<TimeSheetRow> stored;
+  try {
+    stored = readTask(ctx, state.sRecID);
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,
+                 "CheckTaskDate");
+    return false;
+  }
+  if (stored && !checkTaskDateUnlocked(ctx, stored->DateStarted,
+                                       {LockedTaskChange::Change, state.sRecID, stored->Account}))
+    return false;
+  if (stored && stored->DateStarted == form.dateStarted) return true;
+  return checkTaskDateUnlocked(ctx, form.dateStarted, {LockedTaskChange::Change, state.sRecID, form.account});
+}
+
+std::string lockedDateNote(AppContext& ctx, const std::string& date) {
+  const std::optional<std::string> lock = lockDate(ctx);
+  if (!lock || lock->empty() || !fullDate(date) || date >= *lock) return {};
+  const int days = lockDays(ctx.session);
+  const std::string why = days >= 0 ? "open for the last " + std::to_string(days) + " days" : "accounting period";
+  return "Tasks dated before " + *lock + " are locked (" + why + ")";
+}
+
 }  // namespace qrv

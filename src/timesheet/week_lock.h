@@ -8,6 +8,7 @@
 #include <string>
 
 #include "session/context.h"
+#include "timesheet/time_sheet.h"
 
 namespace qrv {
 
@@ -39,5 +40,15 @@ struct LockedTaskAction {
 // denial has shown the "Security Access" window; an audit that cannot be stored refuses and shows
 // why. Uses statement buffer 1: call it before the write's statements are built.
 bool checkTaskDateUnlocked(AppContext& ctx, const std::string& date, const LockedTaskAction& action = {});
+
+// The check of a checked task form before its save: a new task (sUpdateMode other than "Y") by its
+// date as Create; a change by the date stored in its row (read afresh) and, when the form moves it
+// to another date, by that date too, both as Change. False when refused (shown). Statement buffer 1.
+bool checkTaskSaveUnlocked(AppContext& ctx, const TaskForm& form, const TaskState& state);
+
+// What a form says of a task date before the lock date: "Tasks dated before 2025/12/01 are locked
+// (accounting period)", or "(open for the last 30 days)" where the parameter sets the days; empty
+// for a date on or after it, a date in another form, or no lock date.
+std::string lockedDateNote(AppContext& ctx, const std::string& date);
 
 }  // namespace qrv

@@ -7,7 +7,9 @@
 #include "common/windows/grid_view.h"
 #include "common/windows/status_bar_widget.h"
 #include "timesheet/task_actions.h"
+#include "timesheet/week_lock.h"
 #include "timesheet/windows/grid_values.h"
+#include "timesheet/windows/qt_text.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace qrv {
@@ -25,6 +27,13 @@ void refreshGrid(TfrmTSH000& w, int row) {
   w.BuildGrid();
   const int rows = w.grid()->model()->rowCount();
   if (rows > 0) w.grid()->setCurrentRow(std::min(row, rows - 1));
+}
+
+// A refused close or delete of a row dated before the lock date says why; another refusal (the
+// right to delete another technician's task) was said by its access window alone.
+void showLockRefusal(TfrmTSH000& w, AppContext& ctx, int row, const char* notDone) {
+  const std::string locked = lockedDateNote(ctx, ss(gridText(w.grid(), row, "DateStarted")));
+  if (!locked.empty()) w.statusBar()->display("Warn", std::string(notDone) + " : " + locked, 1);
 }
 
 }  // namespace
@@ -52,6 +61,9 @@ void TfrmTSH000::closeTaskClick() {
     case TaskActionOutcome::Missing:
       refreshGrid(*this, row);
       statusBar()->display("Warn", kTaskGone, 1);
+      break;
+    case TaskActionOutcome::Refused:  // the access window said so; nothing changed
+      showLockRefusal(*this, ctx_, row, kTaskNotClosed);
       break;
     default:
       refreshGrid(*this, row);
@@ -82,7 +94,10 @@ void TfrmTSH000::deleteTaskClick() {
       refreshGrid(*this, row);
       statusBar()->display("Error", kTaskNotDeleted, 1);
       break;
-    default:  // refused (the access window said so) or answered No: nothing changed
+    case TaskActionOutcome::Refused:  // the access window said so; nothing changed
+      showLockRefusal(*this, ctx_, row, kTaskNotDeleted);
+      break;
+    default:  // answered No: nothing changed
       break;
   }
 }

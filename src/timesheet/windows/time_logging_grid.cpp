@@ -14,6 +14,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
+#include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
 #include "timesheet/windows/qt_text.h"
@@ -147,7 +148,8 @@ void TfrmTSH000::Update_Task() {
   btnCancelUpdate_->show();
   setEntryEnabled(true);
   setUpdateStyle(true);
-  statusBar_->display("Warn", "Update Mode", 1);
+  const std::string locked = lockedDateNote(ctx_, ss(edDateStarted_->text()));
+  statusBar_->display("Warn", locked.empty() ? std::string("Update Mode") : "Update Mode : " + locked, 1);
   cmbTechCode_->setFocus();
   rememberShownTask();
 }

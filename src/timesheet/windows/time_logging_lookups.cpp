@@ -10,6 +10,7 @@
 #include "timesheet/debtor_lookup.h"
 #include "timesheet/windows/contact_selection_window.h"
 #include "timesheet/windows/debtor_selection_window.h"
+#include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/job_selection_window.h"
 #include "timesheet/windows/qt_text.h"
@@ -113,7 +114,12 @@ void TfrmTSH000::edContactExit() {
 }
 
 bool TfrmTSH000::edDateStartedExit() {
-  if (sfg_Validate_DateFormat(ctx_.session, ss(edDateStarted_->text()))) return true;
+  if (sfg_Validate_DateFormat(ctx_.session, ss(edDateStarted_->text()))) {
+    // A date in a locked period is not refused here: the save asks for the lock's rule.
+    const std::string locked = lockedDateNote(ctx_, ss(edDateStarted_->text()));
+    if (!locked.empty()) statusBar_->display("Warn", locked, 1);
+    return true;
+  }
   statusBar_->display("Error", "Date format is INVALID", 1);
   edDateStarted_->setFocus();
   return false;

@@ -18,6 +18,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "platform/text.h"
+#include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
@@ -349,6 +350,15 @@ bool TfrmTSH000::Validation() {
 bool TfrmTSH000::SaveTask() {
   statusBar_->reset(1);
   if (!Validation()) return false;
+  // A task dated before the lock date, or moved from or to one, needs the lock's access rule; a
+  // refusal keeps the task on screen with the reason, and nothing is written.
+  if (!checkTaskSaveUnlocked(ctx_, taskForm(), st_)) {
+    std::string why = lockedDateNote(ctx_, ss(edDateStarted_->text()));
+    if (why.empty() && st_.sUpdateMode == "Y") why = lockedDateNote(ctx_, shownTask_.dateStarted);
+    statusBar_->display("Error", why.empty() ? std::string(kNotSavedKept) : "The task was NOT saved : " + why, 1);
+    edDateStarted_->setFocus();
+    return false;
+  }
   if (!storeTask(ctx_, taskForm(), st_)) {
     // The database refused the statement (or another program kept it writing past the wait): keep
     // what was typed, say so, and show the rows as they are.
