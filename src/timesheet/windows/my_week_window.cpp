@@ -313,11 +313,13 @@ void TfrmTSH010::fillGrid() {
   edDate_->setDate(dateOf(monday_));
   lblWeek_->setText(QString("Technician %1 : %2 %3 to %4 %5")
                         .arg(qs(techCode_), kDayNames[0], qs(week_.dates[0]), kDayNames[6], qs(week_.dates[6])));
+  // "Tasks dated before 2025/12/01 are locked (accounting period)": what a locked day says.
+  const std::string lockNote = lock_.empty() ? std::string() : lockedDateNote(ctx_, addDaysToDateText(lock_, -1));
   for (int day = 0; day < 7; ++day) {
     const std::string& date = week_.dates[static_cast<std::size_t>(day)];
     const bool locked = !lock_.empty() && date < lock_;
     auto* header = new QTableWidgetItem(dayCaption(day, date) + (locked ? "\nlocked" : ""));
-    header->setToolTip(locked ? qs("Locked : tasks dated before " + lock_ + " need access rule TSH 4") : qs(date));
+    header->setToolTip(locked ? qs(lockNote) : qs(date));
     grid_->setHorizontalHeaderItem(kFirstDayColumn + day, header);
   }
 
@@ -338,7 +340,7 @@ void TfrmTSH010::fillGrid() {
       const std::string& date = week_.dates[static_cast<std::size_t>(day)];
       if (!lock_.empty() && date < lock_) {
         item->setBackground(kLockedColour);
-        item->setToolTip(qs("Locked : tasks dated before " + lock_ + " need access rule TSH 4"));
+        item->setToolTip(qs(lockNote));
       } else if (tasks > 1) {
         item->setToolTip(QString::number(tasks) + " " + kSeveralTasks);
       }
@@ -482,6 +484,12 @@ bool TfrmTSH010::enterHours(int row, int day, const QString& text) {
 bool TfrmTSH010::saveCell(CellTask& cell) {
   TaskField focus = TaskField::None;
   if (!qrv::Validation(ctx_, *statusBar_, cell.form, cell.state, focus)) return false;
+  // A day before the lock date needs the lock's access rule, as in the time logging window.
+  if (!checkTaskSaveUnlocked(ctx_, cell.form, cell.state)) {
+    const std::string why = lockedDateNote(ctx_, cell.form.dateStarted);
+    statusBar_->display("Error", why.empty() ? std::string(kNotSaved) : "The hours were NOT saved : " + why, 1);
+    return false;
+  }
   if (!storeTask(ctx_, cell.form, cell.state)) {
     statusBar_->display("Error", kNotSaved, 1);
     return false;
@@ -491,8 +499,6 @@ bool TfrmTSH010::saveCell(CellTask& cell) {
 
 bool TfrmTSH010::changeTask(const WeekRow& row, int day, int quarters) {
   const std::int64_t recID = row.recIDs[static_cast<std::size_t>(day)].front();
-  const std::string& date = week_.dates[static_cast<std::size_t>(day)];
-  if (!checkTaskDateUnlocked(ctx_, date, {LockedTaskChange::Change, recID, row.account})) return false;
   std::optional<TimeSheetRow> task;
   try {
     task = readTask(ctx_, recID);
@@ -524,7 +530,6 @@ std::string TfrmTSH010::lastDescription(const WeekRow& row) {
 
 bool TfrmTSH010::createTask(const WeekRow& row, int day, int quarters) {
   const std::string& date = week_.dates[static_cast<std::size_t>(day)];
-  if (!checkTaskDateUnlocked(ctx_, date, {LockedTaskChange::Create, 0, row.account})) return false;
   TaskDescriptionPrompt prompt(cellName(row, day), qs(lastDescription(row)), this);
   if (prompt.exec() != QDialog::Accepted) return false;
   CellTask cell = newCellTask(row, techCode_, date, quarters, ss(prompt.description()));
@@ -533,8 +538,7 @@ bool TfrmTSH010::createTask(const WeekRow& row, int day, int quarters) {
 
 bool TfrmTSH010::deleteCellTask(const WeekRow& row, int day) {
   const std::int64_t recID = row.recIDs[static_cast<std::size_t>(day)].front();
-  const std::string& date = week_.dates[static_cast<std::size_t>(day)];
-  if (!checkTaskDateUnlocked(ctx_, date, {LockedTaskChange::Delete, recID, row.account})) return false;
+  // The question, the lock date's rule and the audit are the time logging grid's.
   switch (deleteTask(ctx_, recID, techCode_)) {
     case TaskActionOutcome::Done:
       statusBar_->display("Info", "The task was deleted", 1);

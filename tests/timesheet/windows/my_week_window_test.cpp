@@ -308,9 +308,21 @@ TEST_F(MyWeekWindowTest, LockedDaysLookLockedAndRefuseWithoutTheRule) {
   EXPECT_EQ(w->grid()->horizontalHeaderItem(TfrmTSH010::kFirstDayColumn + kWed)->text(), "Wed 10/12");
   EXPECT_FALSE(w->grid()->item(0, TfrmTSH010::kFirstDayColumn + kTue)->toolTip().isEmpty());
 
+  EXPECT_EQ(w->grid()->item(0, TfrmTSH010::kFirstDayColumn + kTue)->toolTip(),
+            "Tasks dated before 2025/12/10 are locked (accounting period)");
+
+  // Without the rule: a change, a deletion and a new task of the locked day are refused, nothing
+  // is written, and the access window and the status bar say why.
   EXPECT_FALSE(w->enterHours(0, kTue, "2"));
-  EXPECT_EQ(f.dialogs().callsOf("access").size(), 1u);
+  EXPECT_EQ(slot(1), "The hours were NOT saved : Tasks dated before 2025/12/10 are locked (accounting period)");
+  EXPECT_FALSE(w->enterHours(0, kTue, "0"));
+  EXPECT_TRUE(f.dialogs().callsOf("question").empty());
+  onNextModal<TaskDescriptionPrompt>([](TaskDescriptionPrompt* prompt) { prompt->accept(); });
+  EXPECT_FALSE(w->enterHours(0, kMon, "2"));
+  EXPECT_EQ(f.dialogs().callsOf("access").size(), 3u);
   EXPECT_EQ(std::stod(hoursOf(id)), 1.0);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 2);
+  EXPECT_EQ(f.count("SYSAudit"), 0);
   EXPECT_TRUE(w->enterHours(0, kWed, "2"));  // the open day
 
   // With the rule the locked day takes the change, and the audit says so.
