@@ -251,9 +251,9 @@ void TfrmTSH010::exitClick() {
 }
 
 bool TfrmTSH010::eventFilter(QObject* watched, QEvent* event) {
-  // Enter on a cell that is not being edited (an editor takes its own keys) moves down, as after a
-  // save.
-  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+  // Enter on a cell that is not being edited moves down, as after a save. An editor's Enter comes
+  // this way too (its delegate saves it later and leaves the key unhandled): the save moves then.
+  if (watched == grid_ && event->type() == QEvent::KeyPress && grid_->hasFocus()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       moveTo(grid_->currentRow() + 1, grid_->currentColumn());
