@@ -22,6 +22,9 @@ packages=(
   libicu-dev clang libclang-rt-14-dev
   # fingerprint readers (libfprint's -dev package does not pull in GLib's headers)
   libfprint-2-dev libglib2.0-dev libfontconfig-dev
+  # the Debian package (cpack -G DEB, its dependencies by dpkg-shlibdeps) and its desktop entry and
+  # AppStream metadata checked as Debian checks them
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
