@@ -22,6 +22,7 @@
 #include "register/windows/register_window.h"
 #include "security/windows/password_windows.h"
 #include "security/windows/supervisor_windows.h"
+#include "timesheet/windows/my_week_window.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace {
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   dialogs.setParent(&main);
   main.setChildFactory([&ctx, &main](const std::string& code) -> qrv::WorkingWindow* {
     if (code == "TSH000") return qrv::createTimeLoggingWindow(ctx, &main);
+    if (code == "TSH010") return qrv::createMyWeekWindow(ctx, &main);
     if (code == "TSH200") return qrv::createRegisterWindow(ctx, &main);
     return nullptr;
   });

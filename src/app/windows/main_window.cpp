@@ -221,6 +221,9 @@ void frmMAIN000::buildMenu() {
   QAction* tasks = master->addAction("&Task Logging", this, [this] { ShowMDIChild("TSH000", "QUORVEL : Time Sheets"); });
   tasks->setObjectName("MNU110_AccountMaster1");
   tasks->setShortcuts({QKeySequence("Alt+1"), QKeySequence("Ctrl+Alt+1")});
+  QAction* week = master->addAction("&My Week", this, [this] { ShowMDIChild("TSH010", "QUORVEL : My Week"); });
+  week->setObjectName("MNU115_MyWeek");
+  week->setShortcuts({QKeySequence("Alt+3"), QKeySequence("Ctrl+Alt+3")});
   QAction* servers = master->addAction("Quorvel Licnesed Servers", this,
                                        [this] { ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"); });
   servers->setObjectName("MNU120_QuorvelLicnesedServers1");
@@ -270,6 +273,8 @@ void frmMAIN000::buildToolBar() {
       [this] { bringWindowToFront(desktop_, "QUORVEL : Main Menu"); });
   add("btnSwopModules", themedIcon("system-run", QStyle::SP_ArrowRight, st), "[Alt-F10] - Swop Modules",
       [this] { swopModules(); });
+  add("btnMyWeek", themedIcon("x-office-calendar", QStyle::SP_FileDialogContentsView, st), "[Alt-3] - My Week",
+      [this] { ShowMDIChild("TSH010", "QUORVEL : My Week"); });
   toolBar_->addSeparator();
   add("btnMainPrint", themedIcon("document-print", QStyle::SP_FileIcon, st), "Print Screen/Grid",
       [this] { ButtonControl("PRINT"); }, QKeySequence("Ctrl+P"));
@@ -721,7 +726,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   buildWindow();
   // No working window opens without a signed-in session, however it is asked for.
   if (!signedIn_) return false;
-  if (code != "TSH000" && code != "TSH200") return false;
+  if (code != "TSH000" && code != "TSH010" && code != "TSH200") return false;
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
       if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->formCode() == q(code)) {
@@ -756,7 +761,10 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   // The frame shows the window's own caption ("QUORVEL : Time Logging"), else the title it was
   // opened with; the registry keeps that title.
   w->setWindowTitle(child->windowTitle().isEmpty() ? q(title) : child->windowTitle());
-  w->setWindowIcon(themedIcon(code == "TSH000" ? "appointment-new" : "network-server", QStyle::SP_FileIcon, style()));
+  w->setWindowIcon(themedIcon(code == "TSH000"   ? "appointment-new"
+                              : code == "TSH010" ? "x-office-calendar"
+                                                 : "network-server",
+                              QStyle::SP_FileIcon, style()));
   // A working window fills the working area below its 10 pixels from the top, so that its grid gets
   // the room (the user may still move and resize it). Where the area is smaller than the window
   // can be, a child that sized itself keeps its size and others get the usual working-window size.

@@ -156,6 +156,21 @@ TEST_F(MainWindowTest, OpeningAWindowRegistersItAndAgainBringsItToTheFront) {
   EXPECT_EQ(s.gFormCount, 3);
 }
 
+TEST_F(MainWindowTest, MyWeekOpensFromItsMenuEntryKeyAndToolbarButton) {
+  QAction* menu = window.command("MNU115_MyWeek");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(), "&My Week");
+  EXPECT_EQ(menu->shortcuts().value(0), QKeySequence("Alt+3"));
+  menu->trigger();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0]->formCode(), "TSH010");
+  EXPECT_EQ(w.session().gOpenForms.at(0).FormName, "TSH010");
+  EXPECT_EQ(w.session().gOpenForms.at(0).FormTitle, "QUORVEL : My Week");
+  // Again by the toolbar: the open one comes to the front.
+  window.command("btnMyWeek")->trigger();
+  EXPECT_EQ(children.size(), 1u);
+}
+
 TEST_F(MainWindowTest, ClosingAWindowRemovesItsEntryAndNumbersAreNeverReused) {
   window.ShowMDIChild("TSH000", "A", false);
   window.ShowMDIChild("TSH000", "B", true);
