@@ -138,11 +138,13 @@ void TfrmTSH010::buildControls() {
   grid_ = new QTableWidget(0, kTotalColumn + 1);
   grid_->setObjectName("grdWeek");
   grid_->setAccessibleName("Week Hours");
-  QStringList headers = {"Account", "Name", "Billing Code", "Category", "Line Of Business", "Project", "Job No."};
+  // Short captions for the codes, so that the seven days and the total fit beside them.
+  QStringList headers = {"Account", "Name", "Bill Code", "Category", "LOB", "Project", "Job"};
   for (int day = 0; day < 7; ++day) headers << kDayNames[day];
   headers << "Total";
   grid_->setHorizontalHeaderLabels(headers);
   grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 10);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -323,6 +325,7 @@ void TfrmTSH010::fillGrid() {
     grid_->setHorizontalHeaderItem(kFirstDayColumn + day, header);
   }
 
+  grid_->clearSpans();
   grid_->clearContents();
   grid_->setRowCount(static_cast<int>(week_.rows.size()) + 2);
   for (int r = 0; r < static_cast<int>(week_.rows.size()); ++r) {
@@ -354,6 +357,14 @@ void TfrmTSH010::fillGrid() {
     grid_->setItem(r, kTotalColumn, hoursItem(hoursText(row.total), false));
   }
   fillTotals();
+  // The project and job columns show only in a week that has them, for the room of the days.
+  bool projects = false, jobs = false;
+  for (const WeekRow& row : week_.rows) {
+    projects = projects || !trimText(row.projCode).empty();
+    jobs = jobs || row.jobNo != 0;
+  }
+  grid_->setColumnHidden(5, !projects);
+  grid_->setColumnHidden(6, !jobs);
   grid_->resizeColumnsToContents();
   grid_->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
   loading_ = false;
@@ -374,8 +385,11 @@ void TfrmTSH010::fillTotals() {
     item->setBackground(kTotalsColour);
     return item;
   };
-  grid_->setItem(totals, kNameColumn, label("Day Totals"));
-  grid_->setItem(shortRow, kNameColumn, label("Short of Target"));
+  // The captions of the two rows take the account's and the name's columns.
+  grid_->setItem(totals, kAccountColumn, label("Day Totals"));
+  grid_->setItem(shortRow, kAccountColumn, label("Short of Target"));
+  if (grid_->columnSpan(totals, kAccountColumn) != 2) grid_->setSpan(totals, kAccountColumn, 1, 2);
+  if (grid_->columnSpan(shortRow, kAccountColumn) != 2) grid_->setSpan(shortRow, kAccountColumn, 1, 2);
   for (int day = 0; day < 7; ++day) {
     const auto d = static_cast<std::size_t>(day);
     auto* total = hoursItem(hoursText(week_.dayTotals[d]), false);

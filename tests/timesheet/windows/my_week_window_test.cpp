@@ -89,7 +89,8 @@ TEST_F(MyWeekWindowTest, ShowsTheWeeksRowsDayTotalsAndTheShortfallInWords) {
   EXPECT_EQ(day(0, kWed), "");
   EXPECT_EQ(day(1, kTue), "4.25");
   EXPECT_EQ(cell(0, TfrmTSH010::kTotalColumn), "9.5");
-  EXPECT_EQ(cell(w->totalsRow(), TfrmTSH010::kNameColumn), "Day Totals");
+  EXPECT_EQ(cell(w->totalsRow(), TfrmTSH010::kAccountColumn), "Day Totals");
+  EXPECT_EQ(cell(w->shortfallRow(), TfrmTSH010::kAccountColumn), "Short of Target");
   EXPECT_EQ(day(w->totalsRow(), kMon), "8");
   EXPECT_EQ(day(w->totalsRow(), kTue), "5.75");
   EXPECT_EQ(cell(w->totalsRow(), TfrmTSH010::kTotalColumn), "13.75");
@@ -107,8 +108,14 @@ TEST_F(MyWeekWindowTest, ShowsTheWeeksRowsDayTotalsAndTheShortfallInWords) {
   EXPECT_FALSE(w->grid()->item(0, TfrmTSH010::kTotalColumn)->flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(w->grid()->item(w->totalsRow(), TfrmTSH010::kFirstDayColumn)->flags() & Qt::ItemIsEditable);
   test::expectNamedControls(w.get());
+  // At the size it opens with, the days and the total are all in view.
+  w->resize(1080, 540);
+  QApplication::processEvents();
+  const int totalRight = w->grid()->columnViewportPosition(TfrmTSH010::kTotalColumn) +
+                         w->grid()->columnWidth(TfrmTSH010::kTotalColumn);
+  EXPECT_LE(totalRight, w->grid()->viewport()->width());
   if (const char* dir = std::getenv("QRV_SCREENSHOT_DIR")) {
-    w->resize(1200, 520);
+    w->resize(1080, 540);  // the size it opens with
     QApplication::processEvents();
     w->grab().save(QString(dir) + "/my_week.png");
   }
