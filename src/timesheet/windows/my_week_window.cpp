@@ -252,6 +252,13 @@ void TfrmTSH010::exitClick() {
     close();
 }
 
+void TfrmTSH010::sessionBranchChanged() {
+  if (!shown_) return;  // read as the window shows
+  statusBar_->reset(1);
+  techCode_ = qrv::Get_Default_Tech(ctx_);
+  reload();
+}
+
 bool TfrmTSH010::eventFilter(QObject* watched, QEvent* event) {
   // Enter on a cell that is not being edited moves down, as after a save. An editor's Enter comes
   // this way too (its delegate saves it later and leaves the key unhandled): the save moves then.

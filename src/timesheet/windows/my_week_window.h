@@ -63,6 +63,8 @@ class TfrmTSH010 : public WorkingWindow {
   // The hours to log on a weekday (0 Monday), stored per user in the session file.
   void setTarget(int day, double hours);
   void exitClick();  // Esc
+  // The session moved to another company or branch: its technician's week of the same dates.
+  void sessionBranchChanged() override;
 
   // ---- state and controls, for the window's tests and the desktop
   const Week& week() const { return week_; }

@@ -275,6 +275,26 @@ TEST_F(MyWeekWindowTest, KeysMoveWeekByWeekAndBackToThisWeek) {
   EXPECT_EQ(w->grid()->horizontalHeaderItem(TfrmTSH010::kFirstDayColumn + kThu)->text(), "Thu 01/01");
 }
 
+TEST_F(MyWeekWindowTest, ABranchChangeShowsTheWeekOfTheUsersTechnicianThere) {
+  task("ACC001", "2025/12/09", 1);
+  f.run("INSERT INTO DEBMaster ([CO], [Branch], [Account], [Name], [Status]) VALUES ('01', '002', 'ACC001', "
+        "'Acme Johannesburg', 'O')");
+  const auto other = task("ACC001", "2025/12/09", 3);
+  f.run("UPDATE SVMTimeSheet SET Branch = '002', TechCode = 'T09' WHERE RecID = " + std::to_string(other));
+  open();
+  pressKey(w.get(), Qt::Key_Left, Qt::ControlModifier);  // the week before
+  EXPECT_EQ(w->techCode(), "T01");
+  Session& s = f.session();
+  s.gBranch = s.gStkBranch = s.gDebBranch = "002";
+  w->sessionBranchChanged();
+  EXPECT_EQ(w->techCode(), "T09");
+  EXPECT_EQ(w->week().dates[0], "2025/12/01");  // the same dates
+  pressKey(w.get(), Qt::Key_F8);
+  ASSERT_EQ(w->week().rows.size(), 1u);
+  EXPECT_EQ(day(0, kTue), "3");
+  EXPECT_EQ(cell(0, TfrmTSH010::kNameColumn), "Acme Johannesburg");
+}
+
 TEST_F(MyWeekWindowTest, TargetsAreKeptPerUserAndMoveTheShortfall) {
   task("ACC001", "2025/12/08", 6);
   open();
