@@ -392,11 +392,11 @@ void TfrmTSH010::fillTotals() {
     item->setBackground(kTotalsColour);
     return item;
   };
-  // The captions of the two rows take the account's and the name's columns.
+  // The captions of the two rows take the columns of the account and its codes, empty there.
   grid_->setItem(totals, kAccountColumn, label("Day Totals"));
   grid_->setItem(shortRow, kAccountColumn, label("Short of Target"));
-  if (grid_->columnSpan(totals, kAccountColumn) != 2) grid_->setSpan(totals, kAccountColumn, 1, 2);
-  if (grid_->columnSpan(shortRow, kAccountColumn) != 2) grid_->setSpan(shortRow, kAccountColumn, 1, 2);
+  for (int row : {totals, shortRow})
+    if (grid_->columnSpan(row, kAccountColumn) != kFirstDayColumn) grid_->setSpan(row, kAccountColumn, 1, kFirstDayColumn);
   for (int day = 0; day < 7; ++day) {
     const auto d = static_cast<std::size_t>(day);
     auto* total = hoursItem(hoursText(week_.dayTotals[d]), false);
