@@ -22,16 +22,6 @@ double singleSum(AppContext& ctx, const std::string& statement) {
   return rs->real("Hours");
 }
 
-// Days since 1970/01/01 of a civil date, and back (proleptic Gregorian calendar).
-long daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
 const std::vector<std::string>& hoursListEntries() {
@@ -146,13 +136,22 @@ double Sum_Hours(AppContext& ctx, const std::string& techCode, const std::string
   }
 }
 
+int weekdayOfCivil(int y, int m, int d) {
+  // Days since 1970/01/01 (proleptic Gregorian calendar), which was a Thursday.
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long days = era * 146097 + doe - 719468;
+  return static_cast<int>(((days % 7) + 7 + 3) % 7);
+}
+
 std::pair<std::string, std::string> weekOfDate(const std::string& date) {
   int y = 0, m = 0, d = 0;
   if (std::sscanf(date.c_str(), "%d/%d/%d", &y, &m, &d) != 3) return {date, date};
-  const long days = daysFromCivil(y, m, d);
-  // 1970/01/01 was a Thursday: weekday 0 is Monday.
-  const long weekday = ((days % 7) + 7 + 3) % 7;
-  return {addDaysToDateText(date, static_cast<int>(-weekday)), addDaysToDateText(date, static_cast<int>(6 - weekday))};
+  const int weekday = weekdayOfCivil(y, m, d);
+  return {addDaysToDateText(date, -weekday), addDaysToDateText(date, 6 - weekday)};
 }
 
 double Sum_WeekHours(AppContext& ctx, const std::string& techCode, const std::string& date) {

@@ -97,6 +97,9 @@ std::string periodHoursStatement(const Session& s, const std::string& techCode, 
 // window (routine "Sum_Hours") and gives 0.
 double Sum_Hours(AppContext& ctx, const std::string& techCode, const std::string& date);
 
+// The weekday of a civil date, 0 for Monday to 6 for Sunday.
+int weekdayOfCivil(int y, int m, int d);
+
 // Monday and Sunday of the calendar week of a yyyy/mm/dd date.
 std::pair<std::string, std::string> weekOfDate(const std::string& date);
 

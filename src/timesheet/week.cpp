@@ -30,16 +30,6 @@ bool smallNumber(std::string_view s, int& value) {
   return true;
 }
 
-// Days since 1970/01/01 of a civil date (proleptic Gregorian calendar).
-long daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 bool splitDate(const std::string& date, int& y, int& m, int& d) {
   char tail = 0;
   return std::sscanf(date.c_str(), "%d/%d/%d%c", &y, &m, &d, &tail) == 3 && m >= 1 && m <= 12 && d >= 1 &&
@@ -104,8 +94,7 @@ std::string quarterHoursText(int quarters) { return shortestDecimal(quarters / 4
 int weekdayOfDate(const std::string& date) {
   int y = 0, m = 0, d = 0;
   if (!splitDate(date, y, m, d)) return -1;
-  // 1970/01/01 was a Thursday: weekday 0 is Monday.
-  return static_cast<int>(((daysFromCivil(y, m, d) % 7) + 7 + 3) % 7);
+  return weekdayOfCivil(y, m, d);
 }
 
 WeekDates weekDates(const std::string& date) {
