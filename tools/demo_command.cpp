@@ -162,7 +162,7 @@ const Category kCategories[] = {
      {"Remote session: stock take import failed on a column width", "Remote session: checked the nightly backups"}},
     {"CODE", "Programming", "DEV",
      {"Custom invoice layout with the branch logo", "Export of the sales journal for the accountants"}},
-    {"SPEC", "Specification", "DEV", {"Specification of the loyalty card changes with the customer"}},
+    {"DESIGN", "Design", "DEV", {"Designed the loyalty card changes with the customer"}},
     {"TEST", "Testing", "DEV", {"Tested the new invoice layout with the customer", "Tested the stock import"}},
     {"CLASS", "Class room", "TRN", {"Class room training of the cashiers", "Trained the new storeman on receiving"}},
     {"ONLINE", "Online training", "TRN", {"Online training: month-end procedures"}},
