@@ -18,6 +18,7 @@
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
 #include "timesheet/windows/time_logging_window.h"
+#include "timesheet/windows/grid_menu_fixture.h"
 #include "timesheet/windows/window_driver.h"
 
 namespace qrv {
@@ -25,36 +26,12 @@ namespace {
 
 using test::pressKey;
 
-class TaskRowActionsTest : public ::testing::Test {
+class TaskRowActionsTest : public test::TimeLoggingGridMenuTest {
  protected:
   TaskRowActionsTest() {
-    f.run(schema::createTableText("SYSAudit", schema::suiteCatalogue().find("SYSAudit")->columns));
     first = f.addTimeSheet("ACC001", "2025/12/10", 1.5, "first");
     second = f.addTimeSheet("ACC002", "2025/12/10", 2, "second");
     f.addTimeSheet("ACC002", "2025/12/10", 4, "Ben's", "T02");
-  }
-  void open() {
-    w = std::make_unique<TfrmTSH000>(f.ctx());
-    test::showActive(*w);
-  }
-  int rows() const { return w->grid()->model()->rowCount(); }
-  std::string slot(int n) const {
-    return w->statusBar()->panel(n)->ownerDrawn() ? w->statusBar()->shownText(n).toStdString() : std::string();
-  }
-  int rowOf(const QString& notes) const {
-    for (int row = 0; row < rows(); ++row)
-      if (gridText(w->grid(), row, "Notes") == notes) return row;
-    return -1;
-  }
-  // The grid menu's command on the row with these notes, as a right click and a choice give it.
-  void menu(const QString& command, const QString& notes) {
-    w->grid()->setCurrentRow(rowOf(notes));
-    QAction* action = nullptr;
-    for (QAction* a : w->gridMenu()->actions())
-      if (a->text() == command) action = a;
-    ASSERT_NE(action, nullptr) << command.toStdString();
-    action->trigger();
-    QApplication::processEvents();
   }
   std::string column(const std::string& name, std::int64_t id) {
     return f.value("SELECT " + name + " FROM SVMTimeSheet WHERE RecID = " + std::to_string(id));
@@ -62,9 +39,7 @@ class TaskRowActionsTest : public ::testing::Test {
   QString dayTotal() const { return w->todaysHoursField()->text(); }
   QString weekTotal() const { return w->weekHoursField()->text(); }
 
-  test::TimesheetFixture f;
   std::int64_t first = 0, second = 0;
-  std::unique_ptr<TfrmTSH000> w;
 };
 
 // Close Task completes the row; the grid shows it as stored: gone from the open tasks, kept (and

@@ -20,6 +20,7 @@
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
 #include "timesheet/windows/time_logging_window.h"
+#include "timesheet/windows/grid_menu_fixture.h"
 #include "timesheet/windows/window_driver.h"
 
 namespace qrv {
@@ -33,36 +34,13 @@ constexpr const char* kLockNote = "Tasks dated before 2025/12/01 are locked (acc
 
 enum class Action { Create, Change, MoveDate, Delete, Close };
 
-class TimeLoggingLockTest : public ::testing::Test {
+class TimeLoggingLockTest : public test::TimeLoggingGridMenuTest {
  protected:
   TimeLoggingLockTest() {
-    f.run(schema::createTableText("SYSAudit", schema::suiteCatalogue().find("SYSAudit")->columns));
     Session& s = f.session();
     s.gAPFrom = "2025/12/01";
     s.gAPTo = "2025/12/31";
     s.gParameters.clear();
-  }
-  void open() {
-    w = std::make_unique<TfrmTSH000>(f.ctx());
-    test::showActive(*w);
-  }
-  int rows() const { return w->grid()->model()->rowCount(); }
-  std::string slot(int n) const {
-    return w->statusBar()->panel(n)->ownerDrawn() ? w->statusBar()->shownText(n).toStdString() : std::string();
-  }
-  int rowOf(const QString& notes) const {
-    for (int row = 0; row < rows(); ++row)
-      if (gridText(w->grid(), row, "Notes") == notes) return row;
-    return -1;
-  }
-  void menu(const QString& command, const QString& notes) {
-    w->grid()->setCurrentRow(rowOf(notes));
-    QAction* action = nullptr;
-    for (QAction* a : w->gridMenu()->actions())
-      if (a->text() == command) action = a;
-    ASSERT_NE(action, nullptr) << command.toStdString();
-    action->trigger();
-    QApplication::processEvents();
   }
   // A new task for ACC001 that passes every check of the form, dated `date`.
   void fillNewTask(const char* date, const QString& notes) {
@@ -91,8 +69,6 @@ class TimeLoggingLockTest : public ::testing::Test {
                                    " before the lock date'");
   }
 
-  test::TimesheetFixture f;
-  std::unique_ptr<TfrmTSH000> w;
 };
 
 // Each write of a task, on a locked date and on an open one, with each answer of the access rule.
