@@ -1,6 +1,7 @@
 """What the desktop tests share: finding the program and its controls on the accessibility bus by
 accessible name, acting on them, typing keys with xdotool, screenshots and the pass/fail record."""
 import os
+import sqlite3
 import subprocess
 import threading
 import time
@@ -109,6 +110,16 @@ def wait_for_text(root, predicate, timeout=60):
             return hits[0]
         time.sleep(0.2)
     return None
+
+
+def main_database(workspace, query, parameters=()):
+    """Rows of a workspace's main database (the embedded default is a SQLite file), read-only, each
+    value as text."""
+    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
+    with sqlite3.connect(uri, uri=True) as db:
+        # Text columns carry the program's case-free collation; a plain one is enough for reading.
+        db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
+        return [[str(v) for v in row] for row in db.execute(query, parameters)]
 
 
 def press_for_dialog(app, node, title, timeout=30):

@@ -2,8 +2,6 @@
 name; hours are typed into an empty working day of the week before with the keyboard, Enter saves, the
 description prompt is answered; the task is in SVMTimeSheet and the week's total counts it.
 Screenshots of each step go to the output folder."""
-import os
-import sqlite3
 import sys
 import time
 
@@ -23,10 +21,7 @@ def screenshot(name):
 
 
 def main_database(query, parameters=()):
-    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
-    with sqlite3.connect(uri, uri=True) as db:
-        db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-        return [[str(v) for v in row] for row in db.execute(query, parameters)]
+    return desktop_driver.main_database(workspace, query, parameters)
 
 
 def hours(text):

@@ -4,8 +4,6 @@ found by their accessible names, with the keyboard; F10 saves; the row appears i
 SVMTimeSheet, and the day total counts it. Then the row is loaded for change with a double click, its
 description edited, another row clicked once (which must not replace the description), and F10
 stores the loaded row as edited. Screenshots of each step go to the output folder."""
-import os
-import sqlite3
 import sys
 import time
 
@@ -24,12 +22,7 @@ def screenshot(name):
 
 
 def main_database(query, parameters=()):
-    """Rows of the workspace's main database (the embedded default is a SQLite file), read-only."""
-    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
-    with sqlite3.connect(uri, uri=True) as db:
-        # Text columns carry the program's case-free collation; a plain one is enough for reading.
-        db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-        return [[str(v) for v in row] for row in db.execute(query, parameters)]
+    return desktop_driver.main_database(workspace, query, parameters)
 
 
 def field(app, name, role):

@@ -5,7 +5,6 @@ Alt+F12, and the open window follows it: its lists hold that branch's codes and 
 stored in that branch. On the way each window met is grabbed to a PNG (the test runs once at 100%
 and once at QT_SCALE_FACTOR=1.5, the screenshots named by the scale)."""
 import os
-import sqlite3
 import sys
 import time
 
@@ -26,10 +25,7 @@ def screenshot(name):
 
 
 def main_database(query, parameters=()):
-    uri = "file:%s?mode=ro" % os.path.join(workspace, "db", "main.db")
-    with sqlite3.connect(uri, uri=True) as db:
-        db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
-        return [[str(v) for v in row] for row in db.execute(query, parameters)]
+    return desktop_driver.main_database(workspace, query, parameters)
 
 
 def extents(node):
