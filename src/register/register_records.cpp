@@ -29,6 +29,9 @@ int portOf(const sql::ResultSet& row) {
   return port > 0 ? static_cast<int>(port) : kDefaultSqlPort;
 }
 
+// The stamp's assignments behind the last column of an UPDATE.
+std::string stamped(const RowStamp& stamp) { return stamp.assignments.empty() ? "" : "," + stamp.assignments; }
+
 int intOf(const sql::ResultSet& row, const char* column) { return static_cast<int>(row.integer(column)); }
 
 }  // namespace
@@ -71,7 +74,7 @@ std::optional<RecordCheck> checkServer(const ServerRecord& record) {
   return std::nullopt;
 }
 
-std::string serverUpdateStatement(const ServerRecord& r) {
+std::string serverUpdateStatement(const ServerRecord& r, const RowStamp& stamp) {
   Assignments set;
   set.add("[Description]", QuotedStr(r.description))
       .add("[ServerType]", QuotedStr(r.serverType))
@@ -90,7 +93,7 @@ std::string serverUpdateStatement(const ServerRecord& r) {
       .add("[RDPPswd]", QuotedStr(r.rdpPswd))
       .add("[NinjaSvrName]", QuotedStr(r.ninjaSvrName))
       .add("[NinjaName]", QuotedStr(r.ninjaName));
-  return "UPDATE ServerMst SET " + set.text() + " WHERE [RecID] = " + quotedNumber(r.recId);
+  return "UPDATE ServerMst SET " + set.text() + stamped(stamp) + " WHERE [RecID] = " + quotedNumber(r.recId);
 }
 
 std::vector<std::string> serverSecrets(const ServerRecord& r) {
@@ -124,7 +127,7 @@ DatabaseRecord databaseRecordFromRow(const sql::ResultSet& row) {
   return r;
 }
 
-std::string databaseUpdateStatement(const DatabaseChange& c) {
+std::string databaseUpdateStatement(const DatabaseChange& c, const RowStamp& stamp) {
   Assignments set;
   set.add("[DBLocation]", QuotedStr(c.dbLocation))
       .add("[SQLPort]", quotedNumber(c.sqlPort))
@@ -132,7 +135,7 @@ std::string databaseUpdateStatement(const DatabaseChange& c) {
       .add("[SvrICHQServer]", QuotedStr(serviceFlag(c.icHqServer)))
       .add("[SvrICStoreSvr]", QuotedStr(serviceFlag(c.icStoreSvr)))
       .add("[SvrECommerce]", QuotedStr(serviceFlag(c.eCommerce)));
-  return "UPDATE [DatabaseMst] SET " + set.text() + " WHERE [RecID] = " + quotedNumber(c.recId);
+  return "UPDATE [DatabaseMst] SET " + set.text() + stamped(stamp) + " WHERE [RecID] = " + quotedNumber(c.recId);
 }
 
 CompanyRecord companyRecordFromRow(const sql::ResultSet& row) {
@@ -158,7 +161,7 @@ std::optional<RecordCheck> checkCompany(RecordFunction function, const CompanyRe
   return std::nullopt;
 }
 
-std::string companyStatement(RecordFunction function, const CompanyRecord& r) {
+std::string companyStatement(RecordFunction function, const CompanyRecord& r, const RowStamp& stamp) {
   switch (function) {
     case kFunctionAdd: {
       std::string values;
@@ -167,6 +170,10 @@ std::string companyStatement(RecordFunction function, const CompanyRecord& r) {
         if (!values.empty()) values += ",";
         values += QuotedStr(v);
       }
+      if (!stamp.values.empty())
+        return std::string("INSERT INTO DatabaseCO ( ") +
+               "[CustID], [ServerID], [DBID], [Default], [CO], [COName], [Branch], [BRName], [DTODate], [DTOTime], "
+               "[DTOUser], [DTOMacID]   " + " ) VALUES ( " + values + "," + stamp.values;
       return std::string("INSERT INTO DatabaseCO ( ") +
              "[CustID], [ServerID], [DBID], [Default], [CO], [COName], [Branch], [BRName]   " + " ) VALUES ( " +
              values + ")";
@@ -178,7 +185,7 @@ std::string companyStatement(RecordFunction function, const CompanyRecord& r) {
           .add("[COName]", QuotedStr(r.coName))
           .add("[Branch]", QuotedStr(r.branch))
           .add("[BRName]", QuotedStr(r.brName));
-      return "UPDATE DatabaseCO SET " + set.text() + " WHERE [RecID] = " + quotedNumber(r.recId);
+      return "UPDATE DatabaseCO SET " + set.text() + stamped(stamp) + " WHERE [RecID] = " + quotedNumber(r.recId);
     }
     case kFunctionDelete:
       return std::string("DELETE FROM DatabaseCO") + " WHERE RecID = " + quotedNumber(r.recId);

@@ -59,8 +59,16 @@ int serverTypeEntryIndex(const std::string& code);
 // server type.
 std::optional<RecordCheck> checkServer(const ServerRecord& record);
 
-// "UPDATE ServerMst SET [Description] = '...', ... WHERE [RecID] = '...'".
-std::string serverUpdateStatement(const ServerRecord& record);
+// The record stamp a change writes into the register's rows: sfg_UpdateDTO's assignments for an
+// UPDATE and sfg_AddDTO's values (with their closing parenthesis) for an INSERT. Empty: none.
+struct RowStamp {
+  std::string assignments;
+  std::string values;
+};
+
+// "UPDATE ServerMst SET [Description] = '...', ... WHERE [RecID] = '...'", with the stamp's
+// assignments after the last column when there is one.
+std::string serverUpdateStatement(const ServerRecord& record, const RowStamp& stamp = {});
 // The log-in passwords the statement stores, to be kept out of the error file.
 std::vector<std::string> serverSecrets(const ServerRecord& record);
 
@@ -91,7 +99,7 @@ struct DatabaseChange {
 inline std::string serviceFlag(bool ticked) { return ticked ? "Y" : "N"; }
 
 // "UPDATE [DatabaseMst] SET [DBLocation] = ...,[SQLPort] = ...,[SvrHQBranch] = ..., ... WHERE [RecID] = ...".
-std::string databaseUpdateStatement(const DatabaseChange& change);
+std::string databaseUpdateStatement(const DatabaseChange& change, const RowStamp& stamp = {});
 
 // ---- Company inside a database (DatabaseCO)
 
@@ -113,7 +121,7 @@ CompanyRecord companyRecordFromRow(const sql::ResultSet& row);
 // empty. Deleting checks nothing.
 std::optional<RecordCheck> checkCompany(RecordFunction function, const CompanyRecord& record);
 
-// The INSERT, UPDATE or DELETE of `function`.
-std::string companyStatement(RecordFunction function, const CompanyRecord& record);
+// The INSERT, UPDATE or DELETE of `function`; an INSERT or UPDATE writes the stamp when given.
+std::string companyStatement(RecordFunction function, const CompanyRecord& record, const RowStamp& stamp = {});
 
 }  // namespace qrv

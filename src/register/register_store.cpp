@@ -6,10 +6,12 @@
 namespace qrv {
 
 StoreOutcome storeRegisterChange(AppContext& ctx, const std::string& statement,
-                                 const std::vector<std::string>& secrets) {
+                                 const std::vector<std::string>& secrets,
+                                 const std::vector<std::string>& history) {
   Session& s = ctx.session;
   sfg_ClearSQL(s);
   sfg_AddSQL(s, statement, "NEW");
+  for (const std::string& row : history) sfg_AddSQL(s, row, "");
   try {
     if (ctx.cfgData.cfg_ExecSQL(1, secrets)) return {true, {}};
     return {false, ctx.cfgData.lastFailure()};
