@@ -24,7 +24,7 @@ struct Layer {
 };
 const Layer kLayers[] = {
     {"platform", 0}, {"session", 1},   {"data", 2},   {"common", 3},  {"security", 4},
-    {"messaging", 5}, {"schema", 5}, {"timesheet", 5}, {"register", 5}, {"app", 6}, {"windows", 7}, {"tools", 7},
+    {"messaging", 5}, {"schema", 5}, {"timesheet", 5}, {"register", 5}, {"app", 6}, {"reports", 6}, {"windows", 7}, {"tools", 7},
 };
 
 std::optional<int> rankOf(const std::string& layer) {

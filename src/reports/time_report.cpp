@@ -1,0 +1,390 @@
+#include "reports/time_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+#include "platform/text.h"
+#include "timesheet/time_sheet.h"
+
+namespace qrv {
+namespace {
+
+const std::vector<GroupingInfo> kGroupings = {
+    {Grouping::Customer, "customer", "Customer", "[Account]"},
+    {Grouping::Job, "job", "Job", "[JobNo]"},
+    {Grouping::Project, "project", "Project", "[ProjCode]"},
+    {Grouping::Technician, "technician", "Technician", "[TechCode]"},
+    {Grouping::BillCode, "billing-code", "Billing Code", "[BillCode]"},
+    {Grouping::Category, "category", "Category", "[Category]"},
+    {Grouping::LineOfBusiness, "line-of-business", "Line of Business", "[LOB]"},
+    {Grouping::Day, "day", "Day", "[DateStarted]"},
+    {Grouping::Week, "week", "Week", "[DateStarted]"},
+    {Grouping::Month, "month", "Month", "SUBSTRING([DateStarted], 1, 7)"},
+};
+
+bool usesGrouping(const ReportRequest& r, Grouping g) { return r.first == g || r.second == g; }
+
+// Appends " AND [Column] IN (:P1, :P2 ...)" for a non-empty list of values.
+void addInList(ReportStatement& st, const char* column, const char* prefix, const std::vector<std::string>& values) {
+  if (values.empty()) return;
+  st.text += "\n   AND " + std::string(column) + " IN (";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string name = prefix + std::to_string(i + 1);
+    st.text += (i ? ", :" : ":") + name;
+    st.params.emplace_back(name, trimText(values[i]));
+  }
+  st.text += ")";
+}
+
+void addFilter(ReportStatement& st, const ReportRequest& r) {
+  st.text += "\n WHERE [CO] = :CO AND [Branch] = :Branch AND [DateStarted] >= :DateFrom AND [DateStarted] <= :DateTo";
+  st.params = {{"CO", r.co}, {"Branch", r.branch}, {"DateFrom", r.from}, {"DateTo", r.to}};
+  addInList(st, "[TechCode]", "Tech", r.filter.techCodes);
+  addInList(st, "[Account]", "Account", r.filter.accounts);
+  addInList(st, "[BillCode]", "Bill", r.filter.billCodes);
+}
+
+// The group key of a stored value: a week's Monday, a trimmed code otherwise.
+std::string foldKey(Grouping g, const std::string& value) {
+  const std::string v = trimText(value);
+  if (g == Grouping::Week && v.size() == 10) {
+    try {
+      return weekOfDate(v).first;
+    } catch (const std::exception&) {
+      return v;  // a task date in another form stays a group of its own
+    }
+  }
+  return v;
+}
+
+std::string labelOf(Grouping g, const std::string& key, const std::string& name,
+                    const std::map<std::string, std::string>& technicianNames) {
+  if (g == Grouping::Job) return key.empty() || key == "0" ? "(no job)" : "Job " + key;
+  if (key.empty()) return "(none)";
+  if (g == Grouping::Customer && !trimText(name).empty()) return key + " - " + trimText(name);
+  if (g == Grouping::Technician) {
+    const auto it = technicianNames.find(key);
+    if (it != technicianNames.end() && !it->second.empty()) return key + " - " + it->second;
+  }
+  if (g == Grouping::Week) return "Week of " + key;
+  return key;
+}
+
+// Whole minutes of decimal hours, to the nearest second first (stored hours are decimal texts).
+std::int64_t secondsOf(double hours) { return std::llround(hours * 3600.0); }
+
+std::int64_t roundedMinutes(double hours, RoundingMode mode, int minutes) {
+  const std::int64_t step = static_cast<std::int64_t>(minutes > 0 ? minutes : 1) * 60;
+  const std::int64_t s = secondsOf(hours);
+  std::int64_t units = 0;
+  switch (mode) {
+    case RoundingMode::Up: units = s >= 0 ? (s + step - 1) / step : -((-s) / step); break;
+    case RoundingMode::Down: units = s >= 0 ? s / step : -((-s + step - 1) / step); break;
+    case RoundingMode::Nearest: units = s >= 0 ? (s + step / 2) / step : -((-s + step / 2) / step); break;
+  }
+  return units * (step / 60);
+}
+
+void addInto(ReportLine& to, const ReportLine& from) {
+  to.tasks += from.tasks;
+  to.hours += from.hours;
+  to.rounded += from.rounded;
+  if (!from.firstDate.empty() && (to.firstDate.empty() || from.firstDate < to.firstDate)) to.firstDate = from.firstDate;
+  if (from.lastDate > to.lastDate) to.lastDate = from.lastDate;
+  for (const auto& [code, hours] : from.byBillCode) to.byBillCode[code] += hours;
+}
+
+bool moreHours(const ReportLine& a, const ReportLine& b) {
+  if (a.hours != b.hours) return a.hours > b.hours;
+  return std::tie(a.key1, a.key2) < std::tie(b.key1, b.key2);
+}
+
+}  // namespace
+
+const std::vector<GroupingInfo>& groupings() { return kGroupings; }
+
+const GroupingInfo* groupingInfo(Grouping grouping) {
+  for (const auto& g : kGroupings)
+    if (g.grouping == grouping) return &g;
+  return nullptr;
+}
+
+std::optional<Grouping> groupingFromKey(const std::string& key) {
+  if (key.empty() || key == "none") return Grouping::None;
+  for (const auto& g : kGroupings)
+    if (key == g.key) return g.grouping;
+  return std::nullopt;
+}
+
+double roundHours(double hours, RoundingMode mode, int minutes) {
+  return static_cast<double>(roundedMinutes(hours, mode, minutes)) / 60.0;
+}
+
+std::string roundingText(const Rounding& r) {
+  if (r.scope == RoundingScope::Off) return "Not rounded";
+  const char* how = r.mode == RoundingMode::Up ? "up" : r.mode == RoundingMode::Down ? "down" : "to the nearest";
+  return std::string("Rounded ") + how + " " + std::to_string(r.minutes) + " minutes " +
+         (r.scope == RoundingScope::PerTask ? "per task" : "per group");
+}
+
+ReportStatement reportStatement(const ReportRequest& r) {
+  const GroupingInfo* g1 = groupingInfo(r.first);
+  const GroupingInfo* g2 = groupingInfo(r.second);
+  const std::string e1 = g1 ? g1->expression : "''";
+  const std::string e2 = g2 ? g2->expression : "''";
+  const bool perTask = r.rounding.scope == RoundingScope::PerTask;
+  ReportStatement st;
+  st.text = "SELECT " + e1 + " AS [Key1], " + e2 + " AS [Key2], [BillCode] AS [BillCode], " +
+            (usesGrouping(r, Grouping::Customer) ? "MAX([Name])" : std::string("''")) + " AS [Name], " +
+            (perTask ? "[Hours]" : "0") + " AS [TaskHours]," +
+            "\n COUNT(*) AS [Tasks], SUM([Hours]) AS [Hours], MIN([DateStarted]) AS [FirstDate], "
+            "MAX([DateStarted]) AS [LastDate]"
+            "\n FROM SVMTimeSheet WITH (NOLOCK)";
+  addFilter(st, r);
+  st.text += "\n GROUP BY ";
+  if (g1) st.text += e1 + ", ";
+  if (g2 && g2 != g1) st.text += e2 + ", ";
+  st.text += "[BillCode]";
+  if (perTask) st.text += ", [Hours]";
+  return st;
+}
+
+TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>& rows,
+                      const std::map<std::string, std::string>& technicianNames) {
+  TimeReport report;
+  report.request = request;
+  const bool two = request.second != Grouping::None;
+  const Rounding& rounding = request.rounding;
+  struct Leaf {
+    ReportLine line;
+    std::string name;
+    std::int64_t roundedMinutes = 0;
+  };
+  std::map<std::pair<std::string, std::string>, Leaf> leaves;
+  std::map<std::string, std::string> names;
+  std::map<std::string, bool> billCodes;
+  for (const GroupRow& row : rows) {
+    const std::string k1 = foldKey(request.first, row.key1);
+    const std::string k2 = two ? foldKey(request.second, row.key2) : std::string();
+    Leaf& leaf = leaves[{k1, k2}];
+    ReportLine& l = leaf.line;
+    l.key1 = k1;
+    l.key2 = k2;
+    l.tasks += row.tasks;
+    l.hours += row.hours;
+    if (rounding.scope == RoundingScope::PerTask)
+      leaf.roundedMinutes += row.tasks * roundedMinutes(row.taskHours, rounding.mode, rounding.minutes);
+    const std::string first = trimText(row.firstDate), last = trimText(row.lastDate);
+    if (!first.empty() && (l.firstDate.empty() || first < l.firstDate)) l.firstDate = first;
+    if (last > l.lastDate) l.lastDate = last;
+    const std::string bill = trimText(row.billCode);
+    l.byBillCode[bill] += row.hours;
+    billCodes[bill] = true;
+    if (!trimText(row.name).empty()) {
+      // The customer's name as its tasks carry it (the largest, as the statement's MAX).
+      const std::string account = request.first == Grouping::Customer ? k1 : k2;
+      if (trimText(row.name) > names[account]) names[account] = trimText(row.name);
+    }
+  }
+  for (const auto& [code, _] : billCodes) report.billCodes.push_back(code);
+
+  std::map<std::string, ReportLine> groups;  // first level
+  std::vector<ReportLine> details;
+  for (auto& [key, leaf] : leaves) {
+    ReportLine& l = leaf.line;
+    switch (rounding.scope) {
+      case RoundingScope::Off: l.rounded = l.hours; break;
+      case RoundingScope::PerTask: l.rounded = static_cast<double>(leaf.roundedMinutes) / 60.0; break;
+      case RoundingScope::PerGroup:
+        l.rounded = static_cast<double>(roundedMinutes(l.hours, rounding.mode, rounding.minutes)) / 60.0;
+        break;
+    }
+    l.label1 = labelOf(request.first, l.key1, names[l.key1], technicianNames);
+    if (two) l.label2 = labelOf(request.second, l.key2, names[l.key2], technicianNames);
+    ReportLine& g = groups[l.key1];
+    g.kind = LineKind::Subtotal;
+    g.key1 = l.key1;
+    g.label1 = l.label1;
+    addInto(g, l);
+    details.push_back(l);
+  }
+  report.total.kind = LineKind::Total;
+  report.total.label1 = "Total";
+  for (const auto& [_, g] : groups) addInto(report.total, g);
+
+  std::sort(details.begin(), details.end(), moreHours);
+  if (!two) {
+    report.lines = std::move(details);
+    return report;
+  }
+  std::vector<ReportLine> ordered;
+  for (const auto& [_, g] : groups) ordered.push_back(g);
+  std::sort(ordered.begin(), ordered.end(), moreHours);
+  for (const ReportLine& g : ordered) {
+    for (const ReportLine& d : details)
+      if (d.key1 == g.key1) report.lines.push_back(d);
+    report.lines.push_back(g);
+  }
+  return report;
+}
+
+TimeReport runTimeReport(sql::Connection& db, const ReportRequest& request, const std::atomic<bool>* cancel) {
+  const auto cancelled = [cancel] { return cancel && cancel->load(); };
+  const ReportStatement st = reportStatement(request);
+  std::vector<GroupRow> rows;
+  {
+    auto rs = db.query(st.text, st.params);
+    while (rs->next()) {
+      if (cancelled()) {
+        TimeReport r;
+        r.request = request;
+        r.cancelled = true;
+        return r;
+      }
+      GroupRow row;
+      row.key1 = rs->text(0);
+      row.key2 = rs->text(1);
+      row.billCode = rs->text(2);
+      row.name = rs->text(3);
+      row.taskHours = rs->real(4);
+      row.tasks = rs->integer(5);
+      row.hours = rs->real(6);
+      row.firstDate = rs->text(7);
+      row.lastDate = rs->text(8);
+      rows.push_back(std::move(row));
+    }
+  }
+  std::map<std::string, std::string> names;
+  if (usesGrouping(request, Grouping::Technician)) {
+    auto rs = db.query("SELECT [TechCode], [TechName], [Branch] FROM SVMTechMaster WITH (NOLOCK) WHERE [CO] = :CO",
+                       {{"CO", request.co}});
+    while (rs->next()) {
+      const std::string code = trimText(rs->text(0));
+      // The technician's name in the report's branch first, else in any branch.
+      if (names.count(code) == 0 || trimText(rs->text(2)) == request.branch) names[code] = trimText(rs->text(1));
+    }
+  }
+  return foldReport(request, rows, names);
+}
+
+ReportStatement lineTasksStatement(const ReportRequest& request, const ReportLine& line) {
+  ReportStatement st;
+  st.text = "SELECT * FROM SVMTimeSheet WITH (NOLOCK)";
+  addFilter(st, request);
+  const auto keyCondition = [&](Grouping g, const std::string& key, const char* name) {
+    const GroupingInfo* info = groupingInfo(g);
+    if (!info) return;
+    const std::string p = name;
+    if (g == Grouping::Week) {
+      st.text += "\n   AND [DateStarted] >= :" + p + "From AND [DateStarted] <= :" + p + "To";
+      st.params.emplace_back(p + "From", key);
+      st.params.emplace_back(p + "To", isCalendarDate(key) ? addDaysToDateText(key, 6) : key);
+    } else if (g == Grouping::Job) {
+      st.text += "\n   AND [JobNo] = :" + p;
+      std::int64_t job = 0;
+      try {
+        job = key.empty() ? 0 : std::stoll(key);
+      } catch (const std::exception&) {
+      }
+      st.params.emplace_back(p, job);
+    } else {
+      st.text += "\n   AND " + std::string(info->expression) + " = :" + p;
+      st.params.emplace_back(p, key);
+    }
+  };
+  if (line.kind != LineKind::Total) keyCondition(request.first, line.key1, "Key1");
+  if (line.kind == LineKind::Detail) keyCondition(request.second, line.key2, "Key2");
+  st.text += "\n ORDER BY [DateStarted] DESC, [RecID] DESC";
+  return st;
+}
+
+std::vector<WeekOfDays> readTechnicianWeeks(sql::Connection& db, const ReportRequest& request,
+                                            const std::string& techCode) {
+  ReportRequest one = request;
+  one.filter.techCodes = {techCode};
+  ReportStatement st;
+  st.text = "SELECT [DateStarted], SUM([Hours]) AS [Hours] FROM SVMTimeSheet WITH (NOLOCK)";
+  addFilter(st, one);
+  st.text += "\n GROUP BY [DateStarted]";
+  std::map<std::string, double> days;
+  auto rs = db.query(st.text, st.params);
+  while (rs->next()) days[trimText(rs->text(0))] += rs->real(1);
+  std::vector<WeekOfDays> weeks;
+  if (!isCalendarDate(request.from) || !isCalendarDate(request.to)) return weeks;
+  for (std::string monday = weekOfDate(request.from).first; monday <= request.to; monday = addDaysToDateText(monday, 7)) {
+    WeekOfDays w;
+    w.monday = monday;
+    for (int d = 0; d < 7; ++d) {
+      const auto it = days.find(addDaysToDateText(monday, d));
+      if (it != days.end()) w.hours[d] = it->second;
+    }
+    weeks.push_back(w);
+  }
+  return weeks;
+}
+
+std::string groupingText(const ReportRequest& r) {
+  const GroupingInfo* g1 = groupingInfo(r.first);
+  const GroupingInfo* g2 = groupingInfo(r.second);
+  std::string text = g1 ? g1->caption : "Everything";
+  if (g2) text += std::string(", then ") + g2->caption;
+  return text;
+}
+
+std::string filterText(const ReportFilter& f) {
+  std::string text;
+  const auto add = [&](const char* what, const std::vector<std::string>& values) {
+    if (values.empty()) return;
+    if (!text.empty()) text += "; ";
+    text += what;
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : ": ") + trimText(values[i]);
+  };
+  add("Technicians", f.techCodes);
+  add("Customers", f.accounts);
+  add("Billing codes", f.billCodes);
+  return text.empty() ? "No filter" : text;
+}
+
+std::string hoursText(double hours) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", hours + 0.0);
+  return buf;
+}
+
+}  // namespace qrv
+
+namespace qrv {
+
+ChartData reportChartData(const TimeReport& report, int maxBars) {
+  ChartData chart;
+  const ReportRequest& r = report.request;
+  const bool two = r.second != Grouping::None;
+  std::vector<const ReportLine*> bars;
+  for (const ReportLine& l : report.lines)
+    if (l.kind == (two ? LineKind::Subtotal : LineKind::Detail)) bars.push_back(&l);
+  chart.stacked = r.first != Grouping::BillCode && r.second != Grouping::BillCode;
+  const std::vector<std::string> stacks = chart.stacked ? report.billCodes : std::vector<std::string>{""};
+  for (const auto& code : stacks) chart.series.push_back({chart.stacked ? (code.empty() ? "(none)" : code) : "Hours", {}});
+  const std::size_t shown = std::min(bars.size(), static_cast<std::size_t>(maxBars > 0 ? maxBars : 1));
+  const bool others = bars.size() > shown;
+  for (std::size_t i = 0; i < shown + (others ? 1 : 0); ++i) {
+    chart.categories.push_back(i < shown ? bars[i]->label1 : "Others");
+    for (std::size_t s = 0; s < stacks.size(); ++s) {
+      double v = 0;
+      for (std::size_t b = i; b < (i < shown ? i + 1 : bars.size()); ++b) {
+        if (!chart.stacked) {
+          v += bars[b]->hours;
+        } else {
+          const auto it = bars[b]->byBillCode.find(stacks[s]);
+          if (it != bars[b]->byBillCode.end()) v += it->second;
+        }
+      }
+      chart.series[s].values.push_back(v);
+    }
+  }
+  return chart;
+}
+
+}  // namespace qrv
