@@ -127,22 +127,17 @@ Week readWeek(AppContext& ctx, const std::string& techCode, const std::string& d
   auto rs = ctx.gData.query(weekTasksStatement(ctx.session, techCode, week.dates[0], week.dates[6]));
   std::map<std::string, std::size_t> rowOfKey;
   while (rs->next()) {
-    const std::string account = rs->text("Account"), billCode = rs->text("BillCode"), category = rs->text("Category"),
-                      lob = rs->text("LOB"), projCode = rs->text("ProjCode");
-    const std::int64_t jobNo = rs->integer("JobNo");
-    const std::string key = groupText(account) + '\x1f' + groupText(billCode) + '\x1f' + groupText(category) + '\x1f' +
-                            groupText(lob) + '\x1f' + groupText(projCode) + '\x1f' + std::to_string(jobNo);
-    auto [it, added] = rowOfKey.emplace(key, week.rows.size());
+    WeekRow found;
+    found.account = rs->text("Account");
+    found.billCode = rs->text("BillCode");
+    found.category = rs->text("Category");
+    found.lob = rs->text("LOB");
+    found.projCode = rs->text("ProjCode");
+    found.jobNo = rs->integer("JobNo");
+    auto [it, added] = rowOfKey.emplace(weekRowKey(found), week.rows.size());
     if (added) {
-      WeekRow row;
-      row.account = account;
-      row.name = rs->isNull("DebtorName") ? rs->text("Name") : rs->text("DebtorName");
-      row.billCode = billCode;
-      row.category = category;
-      row.lob = lob;
-      row.projCode = projCode;
-      row.jobNo = jobNo;
-      week.rows.push_back(std::move(row));
+      found.name = rs->isNull("DebtorName") ? rs->text("Name") : rs->text("DebtorName");
+      week.rows.push_back(std::move(found));
     }
     WeekRow& row = week.rows[it->second];
     const std::string started = rs->text("DateStarted");
@@ -157,6 +152,11 @@ Week readWeek(AppContext& ctx, const std::string& techCode, const std::string& d
     week.total += hours;
   }
   return week;
+}
+
+std::string weekRowKey(const WeekRow& row) {
+  return groupText(row.account) + '\x1f' + groupText(row.billCode) + '\x1f' + groupText(row.category) + '\x1f' +
+         groupText(row.lob) + '\x1f' + groupText(row.projCode) + '\x1f' + std::to_string(row.jobNo);
 }
 
 std::string weekTargetsKey(const Session& s) { return "TSH021-TARGETS-" + trimText(s.gUserCode); }

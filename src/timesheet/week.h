@@ -54,6 +54,10 @@ struct WeekRow {
   int taskCount(int day) const { return static_cast<int>(recIDs[static_cast<std::size_t>(day)].size()); }
 };
 
+// The key of a row: account, billing code, category, line of business, project and job, compared
+// as the database compares them (without regard to case or trailing blanks).
+std::string weekRowKey(const WeekRow& row);
+
 struct Week {
   WeekDates dates;
   std::vector<WeekRow> rows;  // in order of account, billing code, category, LOB, project, job

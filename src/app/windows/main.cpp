@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     if (code == "TSH200") return qrv::createRegisterWindow(ctx, &main);
     return nullptr;
   });
+  main.setSessionNotice([&ctx] {
+    const qrv::MissingDays missing = qrv::signedInMissingDays(ctx);
+    return qrv::frmMAIN000::SessionNotice{missing.text, "TSH010", missing.firstWeek};
+  });
   QObject::connect(&main, &qrv::frmMAIN000::startUpFinished, &app, [&](bool signedIn) {
     if (!signedIn && !main.isVisible()) app.quit();
   });

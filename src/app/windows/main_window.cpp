@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cctype>
@@ -345,6 +346,16 @@ void frmMAIN000::buildWindow() {
 
   statusBar1_ = new StatusBarWidget(ctx_, "StatusBar1", {"", "", "", "", "", ""}, 5);
   setStatusBar(statusBar1_);
+  noticeButton_ = new QPushButton;
+  noticeButton_->setObjectName("btnSessionNotice");
+  noticeButton_->setFlat(true);
+  noticeButton_->setCursor(Qt::PointingHandCursor);
+  noticeButton_->setFocusPolicy(Qt::NoFocus);
+  noticeButton_->hide();
+  connect(noticeButton_, &QPushButton::clicked, this, [this] {
+    if (!notice_.formCode.empty()) openFormOnDay(notice_.formCode, notice_.date);
+  });
+  statusBar1_->insertWidget(0, noticeButton_);
 
   buildMenu();
   buildToolBar();
@@ -630,6 +641,24 @@ void frmMAIN000::fillSession() {
   command("acSwopModules")->setEnabled(switchAllowed);
   mdi_->setImageShown(sfqrv_GetParam(s, "SYS", 161) != "N");
   if (placedFor_ != s.gUserCode) restoreMainState();
+  // After the window has painted: the notice reads the user's tasks.
+  QTimer::singleShot(0, this, [this] { refreshSessionNotice(); });
+}
+
+void frmMAIN000::refreshSessionNotice() {
+  buildWindow();
+  notice_ = signedIn_ && sessionNotice_ ? sessionNotice_() : SessionNotice{};
+  noticeButton_->setText(q(notice_.text));
+  noticeButton_->setAccessibleName(q(notice_.text.empty() ? std::string("Session Notice") : notice_.text));
+  noticeButton_->setToolTip(notice_.text.empty() ? QString() : "Click to open the first such day");
+  noticeButton_->setVisible(!notice_.text.empty());
+}
+
+void frmMAIN000::openFormOnDay(const std::string& code, const std::string& date) {
+  const std::string title = code == "TSH010" ? "QUORVEL : My Week" : "QUORVEL : Time Sheets";
+  ShowMDIChild(code, title, false);
+  if (WorkingWindow* child = activeChild(); child && child->formCode() == q(code) && !date.empty())
+    child->showDay(date);
 }
 
 void frmMAIN000::restoreMainState() {
@@ -778,6 +807,8 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
     const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
     w->resize(body.width() + 2 * frame, body.height() + titleBar + frame);
   }
+  connect(child, &WorkingWindow::openFormOnDay, this,
+          [this](const QString& form, const QString& date) { openFormOnDay(form.toStdString(), date.toStdString()); });
   connect(child, &WorkingWindow::toolbarMaskChanged, this, [this, child](const QString& mask) {
     if (activeChild() == child) smdi_SetMainButtons(mask.toStdString());
   });
@@ -875,6 +906,7 @@ void frmMAIN000::changeCompanyBranch() {
   writeCompanyBar();
   writeBranchBars();
   branchMayHaveChanged(oldCompany, oldBranch);
+  if (s.gCO != oldCompany || s.gBranch != oldBranch) refreshSessionNotice();
 }
 
 void frmMAIN000::branchMayHaveChanged(const std::string& oldCompany, const std::string& oldBranch) {

@@ -47,6 +47,19 @@ class frmMAIN000 : public QMainWindow {
   // has told the user why). Without a factory a placeholder stands in.
   using ChildFactory = std::function<WorkingWindow*(const std::string& code)>;
   void setChildFactory(ChildFactory factory) { childFactory_ = std::move(factory); }
+  // A notice for the signed-in user that leads to a working window on a day ("3 days not fully
+  // logged since Mon 30 Nov", the week window on the first): asked after each sign-in and change
+  // of branch, and shown as a button in the status bar while its text is not empty. Nothing pops up.
+  struct SessionNotice {
+    std::string text, formCode, date;
+  };
+  void setSessionNotice(std::function<SessionNotice()> notice) { sessionNotice_ = std::move(notice); }
+  // Asks the notice again and shows it (or hides the button).
+  void refreshSessionNotice();
+  QPushButton* sessionNoticeButton() { return part(noticeButton_); }
+  // Opens (or brings forward) the working window of a code and hands it a day (yyyy/mm/dd); what
+  // a working window's openFormOnDay asks for.
+  void openFormOnDay(const std::string& code, const std::string& date);
   // The desktop operations of the menu program, remote support and module switch commands.
   void setDesktop(DesktopPort desktop) { desktop_ = std::move(desktop); }
   // The pause after asking each child to close (500 ms); tests record it instead of waiting.
@@ -170,6 +183,8 @@ class frmMAIN000 : public QMainWindow {
   std::vector<std::string> args_;
   TfrmCMN999::ForcedChange forcedChange_;
   ChildFactory childFactory_;
+  std::function<SessionNotice()> sessionNotice_;
+  SessionNotice notice_;
   DesktopPort desktop_ = DesktopPort::system();
   std::function<void(int)> closePause_;
   bool started_ = false;
@@ -194,6 +209,7 @@ class frmMAIN000 : public QMainWindow {
   StatusBarWidget* headOfficeBar_ = nullptr;
   StatusBarWidget* companyBar_ = nullptr;
   StatusBarWidget* statusBar1_ = nullptr;
+  QPushButton* noticeButton_ = nullptr;
   QTimer timer1_;
 };
 

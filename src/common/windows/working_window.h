@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 namespace qrv {
 
@@ -36,11 +37,18 @@ class WorkingWindow : public QWidget {
   // grid or totals depend on the branch reloads them here; the default keeps the window as it is.
   virtual void sessionBranchChanged() {}
 
+  // Shows a day (yyyy/mm/dd) another window asked for: the time logging window lists and dates
+  // tasks by it, the week window shows its week. The default keeps the window as it is.
+  virtual void showDay(const std::string& date) { (void)date; }
+
  signals:
   // The toolbar mask this window wants while it is active ("YYYYNYNNNN"; "NNN" when inactive).
   void toolbarMaskChanged(const QString& mask);
   // Sent as the window closes, so that the registry drops its entry.
   void formClosed(int formNumber);
+  // Asks the main window for the working window of a form code on a day (yyyy/mm/dd): it opens
+  // the window, or brings the open one forward, and hands it the day.
+  void openFormOnDay(const QString& formCode, const QString& date);
 
  private:
   QString formCode_;

@@ -28,8 +28,10 @@
 #include "timesheet/task_actions.h"
 #include "timesheet/task_checks.h"
 #include "timesheet/week_lock.h"
+#include "timesheet/week_rows.h"
 #include "timesheet/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
+#include "timesheet/windows/week_row_dialog.h"
 
 namespace qrv {
 namespace {
@@ -41,6 +43,9 @@ const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun
 
 constexpr const char* kNotSaved = "The hours were NOT saved : the cell shows what is on file";
 constexpr const char* kSeveralTasks = "tasks in this cell : change them one by one in the Time Logging window";
+constexpr const char* kSeveralTasksTip = "tasks in this cell : Enter or a double click opens them in the Time Logging window";
+constexpr const char* kDiscardQuestion = "Discard the hours you are typing?";
+constexpr const char* kStar = "\u2605 ";
 constexpr const char* kTaskGone = "This task is no longer on file : the week shows the tasks as they are now";
 constexpr const char* kNoTechnician = "Your user has no technician in this branch : there is no week to show";
 constexpr const char* kHint = "Type hours (1.5, 1,5, 1:30, 1h30) into a day : Enter saves, Esc undoes, 0 deletes";
@@ -153,11 +158,27 @@ void TfrmTSH010::buildControls() {
   grid_->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
   grid_->installEventFilter(this);
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (loading_) return;
+    if (loading_ || closing_) return;
+    editorChanged_ = true;
     const int row = item->row(), day = item->column() - kFirstDayColumn;
     const QString text = item->text();
     // Written once the editor has closed: the save may ask questions and rebuilds the grid.
-    QMetaObject::invokeMethod(this, [this, row, day, text] { cellEdited(row, day, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row, day, text] { if (!closing_) cellEdited(row, day, text); }, Qt::QueuedConnection);
+  });
+  // Enter on a cell whose text was left as it was saves nothing and still moves down.
+  connect(grid_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            const bool changed = editorChanged_;
+            editorChanged_ = false;
+            if (hint == QAbstractItemDelegate::SubmitModelCache && !changed && !closing_)
+              moveTo(grid_->currentRow() + 1, grid_->currentColumn());
+          });
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    const int day = column - kFirstDayColumn;
+    if (row < static_cast<int>(week_.rows.size()) && day >= 0 && day < 7 &&
+        week_.rows[static_cast<std::size_t>(row)].taskCount(day) > 1)
+      openTimeLogging();
   });
 
   for (int day = 0; day < 7; ++day) {
@@ -167,8 +188,9 @@ void TfrmTSH010::buildControls() {
     box->setSingleStep(0.25);
     box->setDecimals(2);
     box->setAlignment(Qt::AlignRight);
-    connect(box, &QDoubleSpinBox::editingFinished, this, [this, day, box] {
-      if (!loading_) setTarget(day, box->value());
+    // Kept as it changes (typed or stepped), not only when the focus leaves the box.
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this, day](double value) {
+      if (!loading_) setTarget(day, value);
     });
     if (auto* edit = box->findChild<QLineEdit*>()) edit->setAccessibleName(box->accessibleName());
     targetBoxes_[static_cast<std::size_t>(day)] = box;
@@ -185,6 +207,13 @@ void TfrmTSH010::buildLayout() {
   side->add("This Week", "F8", [this] { thisWeek(); });
   side->addGap();
   side->add("Refresh", "F5", [this] { reload(); });
+  side->addGap();
+  side->add("Add Row", "Ctrl+N", [this] { addRow(); });
+  side->add("Star Row", "Ctrl+D", [this] { toggleStar(); });
+  side->add("Copy Last Week", "Ctrl+L", [this] { copyLastWeek(); });
+  side->add("Copy with Hours", "Ctrl+Shift+L", [this] { copyLastWeekWithHours(); });
+  side->addGap();
+  side->add("Time Logging", "F6", [this] { openTimeLogging(); });
   side->addGap();
   side->add("Exit", "Esc", [this] { exitClick(); });
   side->addStretch();
@@ -223,6 +252,11 @@ void TfrmTSH010::buildLayout() {
   addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { nextWeek(); });
   addWindowKey(this, QKeySequence(Qt::Key_F8), [this] { thisWeek(); });
   addWindowKey(this, QKeySequence(Qt::Key_F5), [this] { reload(); });
+  addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_N), [this] { addRow(); });
+  addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { toggleStar(); });
+  addWindowKey(this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { copyLastWeek(); });
+  addWindowKey(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { copyLastWeekWithHours(); });
+  addWindowKey(this, QKeySequence(Qt::Key_F6), [this] { openTimeLogging(); });
   addWindowKey(this, QKeySequence(Qt::Key_Escape), [this] { exitClick(); });
 }
 
@@ -236,11 +270,23 @@ void TfrmTSH010::showEvent(QShowEvent* event) {
   targets_ = readWeekTargets(ctx_.session, [this](const std::string& key) {
     return sfg_ReadSession_INIFile(ctx_.session, key);
   });
-  thisWeek();
+  favourites_ = readWeekFavourites(ctx_.session, [this](const std::string& key) {
+    return sfg_ReadSession_INIFile(ctx_.session, key);
+  });
+  // A day asked for before the window showed (the reminder, the time logging window) is kept.
+  if (monday_.empty())
+    thisWeek();
+  else
+    reload();
   grid_->setFocus();
 }
 
 void TfrmTSH010::closeEvent(QCloseEvent* event) {
+  if (!typedCellDiscarded()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
   emit formClosed(formNumber());
   WorkingWindow::closeEvent(event);
 }
@@ -259,13 +305,28 @@ void TfrmTSH010::sessionBranchChanged() {
   reload();
 }
 
+bool TfrmTSH010::typedCellDiscarded() {
+  // The open editor of the current cell, if any.
+  auto* editor = qobject_cast<QLineEdit*>(grid_->indexWidget(grid_->currentIndex()));
+  QTableWidgetItem* item = grid_->currentItem();
+  if (!editor || !item || editor->text() == item->text()) return true;
+  if (!sfg_QuestionDlg(ctx_, kWindowTitle, kDiscardQuestion)) return false;
+  editor->setText(item->text());  // closing the editor then writes nothing
+  return true;
+}
+
 bool TfrmTSH010::eventFilter(QObject* watched, QEvent* event) {
   // Enter on a cell that is not being edited moves down, as after a save. An editor's Enter comes
   // this way too (its delegate saves it later and leaves the key unhandled): the save moves then.
   if (watched == grid_ && event->type() == QEvent::KeyPress && grid_->hasFocus()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      moveTo(grid_->currentRow() + 1, grid_->currentColumn());
+      const int row = grid_->currentRow(), day = currentDay();
+      if (row >= 0 && row < static_cast<int>(week_.rows.size()) && day >= 0 &&
+          week_.rows[static_cast<std::size_t>(row)].taskCount(day) > 1)
+        openTimeLogging();  // several tasks: they are changed one by one there
+      else
+        moveTo(row + 1, grid_->currentColumn());
       return true;
     }
   }
@@ -295,7 +356,7 @@ void TfrmTSH010::showWeekOf(const std::string& date) {
   const WeekDates dates = weekDates(date);
   if (dates[0].empty()) return;
   monday_ = dates[0];
-  reload();
+  if (shown_) reload();  // else as the window shows
 }
 
 void TfrmTSH010::reload() {
@@ -304,6 +365,10 @@ void TfrmTSH010::reload() {
   week_ = Week{};
   week_.dates = weekDates(monday_);
   lock_ = lockDate(ctx_).value_or("");
+  if (addedFor_ != monday_) {
+    addedRows_.clear();
+    addedFor_ = monday_;
+  }
   if (techCode_.empty()) {
     statusBar_->display("Warn", kNoTechnician, 1);
   } else {
@@ -313,6 +378,8 @@ void TfrmTSH010::reload() {
       sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,
                    "MyWeek");
     }
+    addWeekRows(week_, favourites_);
+    addWeekRows(week_, addedRows_);
   }
   fillGrid();
 }
@@ -338,7 +405,9 @@ void TfrmTSH010::fillGrid() {
   for (int r = 0; r < static_cast<int>(week_.rows.size()); ++r) {
     const WeekRow& row = week_.rows[static_cast<std::size_t>(r)];
     grid_->setItem(r, kAccountColumn, fixedItem(qs(trimText(row.account))));
-    grid_->setItem(r, kNameColumn, fixedItem(qs(trimText(row.name))));
+    auto* name = fixedItem(qs((isStarred(row) ? kStar : "") + trimText(row.name)));
+    if (isStarred(row)) name->setToolTip("Starred row : it shows in every week (Ctrl+D takes the star away)");
+    grid_->setItem(r, kNameColumn, name);
     grid_->setItem(r, 2, fixedItem(qs(trimText(row.billCode))));
     grid_->setItem(r, 3, fixedItem(qs(trimText(row.category))));
     grid_->setItem(r, 4, fixedItem(qs(trimText(row.lob))));
@@ -346,13 +415,14 @@ void TfrmTSH010::fillGrid() {
     grid_->setItem(r, 6, fixedItem(row.jobNo == 0 ? QString() : QString::number(row.jobNo)));
     for (int day = 0; day < 7; ++day) {
       const int tasks = row.taskCount(day);
-      auto* item = hoursItem(tasks == 0 ? QString() : hoursText(row.hours[static_cast<std::size_t>(day)]), true);
+      // A cell of several tasks does not guess which to change: Enter opens them.
+      auto* item = hoursItem(tasks == 0 ? QString() : hoursText(row.hours[static_cast<std::size_t>(day)]), tasks < 2);
       const std::string& date = week_.dates[static_cast<std::size_t>(day)];
       if (!lock_.empty() && date < lock_) {
         item->setBackground(kLockedColour);
         item->setToolTip(qs(lockNote));
       } else if (tasks > 1) {
-        item->setToolTip(QString::number(tasks) + " " + kSeveralTasks);
+        item->setToolTip(QString::number(tasks) + " " + kSeveralTasksTip);
       }
       if (tasks > 1) {
         QFont font = item->font();
@@ -486,6 +556,8 @@ bool TfrmTSH010::enterHours(int row, int day, const QString& text) {
     statusBar_->display("Error", entry.message, 1);
   } else if (tasks > 1) {
     statusBar_->display("Warn", std::to_string(tasks) + " " + kSeveralTasks, 1);
+    emit openFormOnDay("TSH000", qs(week_.dates[static_cast<std::size_t>(day)]));
+    return false;
   } else if (tasks == 1 && entry.quarters == 0) {
     written = deleteCellTask(cellRow, day);
   } else if (tasks == 1) {
@@ -537,13 +609,8 @@ bool TfrmTSH010::changeTask(const WeekRow& row, int day, int quarters) {
 }
 
 std::string TfrmTSH010::lastDescription(const WeekRow& row) {
-  std::int64_t last = 0;
-  for (const auto& ids : row.recIDs)
-    for (std::int64_t id : ids) last = std::max(last, id);
-  if (last == 0) return {};
   try {
-    const auto task = readTask(ctx_, last);
-    return task ? task->Notes : std::string();
+    return lastRowDescription(ctx_, techCode_, row);
   } catch (const sql::SqlError&) {
     return {};  // nothing to offer; the prompt still asks
   }
@@ -572,6 +639,192 @@ bool TfrmTSH010::deleteCellTask(const WeekRow& row, int day) {
       return false;
     default:  // refused (the access window said so) or answered No
       return false;
+  }
+}
+
+// ---- rows without hours, starred rows and last week
+
+int TfrmTSH010::currentDay() const {
+  const int day = grid_->currentColumn() - kFirstDayColumn;
+  return day >= 0 && day < 7 ? day : -1;
+}
+
+bool TfrmTSH010::isStarred(const WeekRow& row) const {
+  const std::string key = weekRowKey(row);
+  return std::any_of(favourites_.begin(), favourites_.end(),
+                     [&key](const WeekRow& f) { return weekRowKey(f) == key; });
+}
+
+void TfrmTSH010::writeFavourites() {
+  writeWeekFavourites(ctx_.session, favourites_, [this](const std::string& key, const std::string& value) {
+    sfg_WriteSession_INIFile(ctx_.session, key, value);
+  });
+}
+
+bool TfrmTSH010::addWeekRow(const WeekRow& row) {
+  const int column = kFirstDayColumn + std::max(currentDay(), 0);
+  const int existing = findWeekRow(week_, row);
+  if (existing >= 0) {
+    statusBar_->display("Warn", trimText(row.account) + " " + weekRowCodes(row) + " is already in the week", 1);
+    moveTo(existing, column);
+    return false;
+  }
+  addedRows_.push_back(row);
+  reload();
+  moveTo(findWeekRow(week_, row), column);
+  grid_->setFocus();
+  return true;
+}
+
+void TfrmTSH010::addRow() {
+  if (techCode_.empty()) {
+    statusBar_->display("Warn", kNoTechnician, 1);
+    return;
+  }
+  std::vector<WeekRow> offered;
+  try {
+    offered = readRecentRows(ctx_, techCode_, monday_);
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,
+                 "MyWeek");
+  }
+  // Starred rows first; then the recent rows the week does not show yet.
+  std::vector<WeekRow> rows = favourites_;
+  for (WeekRow& row : offered)
+    if (!isStarred(row)) rows.push_back(std::move(row));
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [this](const WeekRow& row) { return findWeekRow(week_, row) >= 0; }),
+             rows.end());
+  WeekRowDialog dialog(ctx_, techCode_, rows, this);
+  if (dialog.exec() == QDialog::Accepted) addWeekRow(dialog.row());
+  grid_->setFocus();
+}
+
+void TfrmTSH010::toggleStar() {
+  const int r = grid_->currentRow();
+  if (r < 0 || r >= static_cast<int>(week_.rows.size())) return;
+  const WeekRow row = week_.rows[static_cast<std::size_t>(r)];
+  const int column = grid_->currentColumn();
+  if (isStarred(row)) {
+    const std::string key = weekRowKey(row);
+    favourites_.erase(std::remove_if(favourites_.begin(), favourites_.end(),
+                                     [&key](const WeekRow& f) { return weekRowKey(f) == key; }),
+                      favourites_.end());
+    // The row stays in this week while it shows, with or without hours.
+    if (std::none_of(addedRows_.begin(), addedRows_.end(), [&key](const WeekRow& a) { return weekRowKey(a) == key; }))
+      addedRows_.push_back(row);
+    statusBar_->display("Info", trimText(row.account) + " " + weekRowCodes(row) + " is no longer starred", 1);
+  } else {
+    WeekRow star = row;
+    star.hours = {};
+    star.recIDs = {};
+    star.total = 0;
+    favourites_.push_back(star);
+    statusBar_->display("Info", trimText(row.account) + " " + weekRowCodes(row) + " is starred : it shows in every week", 1);
+  }
+  writeFavourites();
+  fillGrid();
+  moveTo(findWeekRow(week_, row), column);
+}
+
+int TfrmTSH010::copyLastWeek() {
+  if (techCode_.empty() || monday_.empty()) return 0;
+  std::vector<WeekRow> rows;
+  try {
+    rows = readLastWeekRows(ctx_, techCode_, monday_);
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,
+                 "MyWeek");
+    return 0;
+  }
+  int added = 0;
+  for (const WeekRow& row : rows)
+    if (findWeekRow(week_, row) < 0) {
+      addedRows_.push_back(row);
+      ++added;
+    }
+  reload();
+  statusBar_->display("Info",
+                      rows.empty() ? std::string("Last week has no tasks to copy")
+                      : added == 0 ? std::string("Every row of last week is in this week already")
+                                   : std::to_string(added) + (added == 1 ? " row" : " rows") + " of last week added",
+                      1);
+  return added;
+}
+
+bool TfrmTSH010::copyLastWeekWithHours() {
+  if (techCode_.empty() || monday_.empty()) return false;
+  std::vector<TimeSheetRow> tasks;
+  try {
+    tasks = readPeriodTasks(ctx_, techCode_, addDaysToDateText(monday_, -7), addDaysToDateText(monday_, -1));
+  } catch (const sql::SqlError& e) {
+    sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,
+                 "MyWeek");
+    return false;
+  }
+  statusBar_->reset(1);
+  if (tasks.empty()) {
+    statusBar_->display("Info", "Last week has no tasks to copy", 1);
+    return false;
+  }
+  double hours = 0;
+  for (const TimeSheetRow& task : tasks) hours += task.Hours;
+  const std::string question = "Copy the " + std::to_string(tasks.size()) + (tasks.size() == 1 ? " task" : " tasks") +
+                               " of last week (" + quarterHoursText(quartersOf(hours)) +
+                               " hours) to the same days of this week ?\r" + "This creates " +
+                               std::to_string(tasks.size()) + (tasks.size() == 1 ? " new task." : " new tasks.");
+  if (!sfg_QuestionDlg(ctx_, kWindowTitle, question)) return false;
+
+  // Every task passes the time logging window's checks first; one refusal copies nothing.
+  std::vector<CellTask> cells;
+  bool lockAsked = false;
+  for (const TimeSheetRow& task : tasks) {
+    CellTask cell = copiedCellTask(task, techCode_, addDaysToDateText(trimText(task.DateStarted), 7));
+    const int day = std::max(weekdayOfDate(cell.form.dateStarted), 0);
+    WeekRow named;
+    named.account = task.Account;
+    const std::string where = ss(cellName(named, day));
+    TaskField focus = TaskField::None;
+    if (!qrv::Validation(ctx_, *statusBar_, cell.form, cell.state, focus)) {
+      statusBar_->display("Error", "Nothing was copied : the task for " + where + " was refused", 2);
+      return false;
+    }
+    // A locked day asks its rule once for the whole copy.
+    if (!lockAsked && !lock_.empty() && cell.form.dateStarted < lock_) {
+      lockAsked = true;
+      if (!checkTaskSaveUnlocked(ctx_, cell.form, cell.state)) {
+        statusBar_->display("Error", "Nothing was copied : " + lockedDateNote(ctx_, cell.form.dateStarted), 1);
+        return false;
+      }
+    }
+    cells.push_back(std::move(cell));
+  }
+  sfg_ClearSQL(ctx_.session);
+  for (const CellTask& cell : cells) sfg_AddSQL(ctx_.session, taskInsertStatement(ctx_, cell.form, cell.state), "");
+  const bool written = execMainBuffer(ctx_);
+  reload();
+  if (written)
+    statusBar_->display("Info", std::to_string(cells.size()) + (cells.size() == 1 ? " task" : " tasks") +
+                                    " of last week copied", 1);
+  else
+    statusBar_->display("Error", "Nothing was copied : the week shows what is on file", 1);
+  return written;
+}
+
+void TfrmTSH010::openTimeLogging() {
+  const int day = currentDay();
+  const std::string date = week_.dates[static_cast<std::size_t>(day < 0 ? 0 : day)];
+  if (!date.empty()) emit openFormOnDay("TSH000", qs(date));
+}
+
+MissingDays signedInMissingDays(AppContext& ctx) {
+  const std::string techCode = qrv::Get_Default_Tech(ctx);
+  if (techCode.empty()) return {};
+  try {
+    const WeekTargets targets =
+        readWeekTargets(ctx.session, [&ctx](const std::string& key) { return sfg_ReadSession_INIFile(ctx.session, key); });
+    return findMissingDays(ctx, techCode, sfg_Date(ctx, 0), targets);
+  } catch (const sql::SqlError&) {
+    return {};  // a reminder that cannot be read is not shown
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/windows/working_window.h"
 #include "session/context.h"
@@ -62,6 +63,25 @@ class TfrmTSH010 : public WorkingWindow {
   bool enterHours(int row, int day, const QString& text);
   // The hours to log on a weekday (0 Monday), stored per user in the session file.
   void setTarget(int day, double hours);
+  // Another window asked for a day: its week.
+  void showDay(const std::string& date) override { showWeekOf(date); }
+
+  // Rows without hours: "Add Row" (Ctrl+N) asks for one, offering the rows of the last four weeks
+  // and the starred ones; addWeekRow adds one and makes its first day current (false, and the
+  // existing row current, when the week has it already).
+  void addRow();
+  bool addWeekRow(const WeekRow& row);
+  // Ctrl+D: stars the current row, so that it shows in every week, or takes its star away.
+  void toggleStar();
+  bool isStarred(const WeekRow& row) const;
+  const std::vector<WeekRow>& favourites() const { return favourites_; }
+  // Ctrl+L: last week's rows, without hours. The number of rows added.
+  int copyLastWeek();
+  // Ctrl+Shift+L: last week's tasks to the same weekdays of this week, after a question that says
+  // how many; one transaction, so a refusal copies none. True when they were written.
+  bool copyLastWeekWithHours();
+  // F6, and Enter on a cell of several tasks: the time logging window on the current cell's day.
+  void openTimeLogging();
   void exitClick();  // Esc
   // The session moved to another company or branch: its technician's week of the same dates.
   void sessionBranchChanged() override;
@@ -97,6 +117,9 @@ class TfrmTSH010 : public WorkingWindow {
   bool deleteCellTask(const WeekRow& row, int day);
   bool saveCell(CellTask& cell);
   std::string lastDescription(const WeekRow& row);
+  void writeFavourites();
+  int currentDay() const;
+  bool typedCellDiscarded();
   QString cellName(const WeekRow& row, int day) const;
   void moveTo(int row, int column);
 
@@ -108,6 +131,14 @@ class TfrmTSH010 : public WorkingWindow {
   std::string lock_;
   Week week_;
   WeekTargets targets_;
+  std::vector<WeekRow> favourites_;
+  // Rows added by hand or from last week to the week of addedFor_, until another week shows.
+  std::vector<WeekRow> addedRows_;
+  std::string addedFor_;
+  // An editor's text reached the grid (itemChanged) before the editor closed: Enter on a cell left
+  // as it was moves down without it.
+  bool editorChanged_ = false;
+  bool closing_ = false;
 
   QDateEdit* edDate_;
   QLabel* lblWeek_;
@@ -116,6 +147,11 @@ class TfrmTSH010 : public WorkingWindow {
   std::array<QDoubleSpinBox*, 7> targetBoxes_{};
   StatusBarWidget* statusBar_;
 };
+
+// The reminder of the signed-in user's technician after sign-in: the working days among the last
+// ten (before the server's date) that hold less than the user's targets. None when the user has no
+// technician in the branch or the tasks could not be read (a reminder never stops the sign-in).
+MissingDays signedInMissingDays(AppContext& ctx);
 
 // The window for the main window to host.
 WorkingWindow* createMyWeekWindow(AppContext& ctx, QWidget* parent);

@@ -9,6 +9,7 @@
 
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/windows/grid_model.h"
 #include "common/windows/grid_view.h"
 #include "common/windows/status_bar_widget.h"
 #include "data/modules.h"
@@ -40,6 +41,26 @@ void TfrmTSH000::BuildGrid() {
   }
   grid_->table()->setFocus();
   showDayTotal(sfg_Date(ctx_, 0));
+}
+
+void TfrmTSH000::showDay(const std::string& date) {
+  // The day's tasks may be complete: they show only among every row.
+  if (st_.sShowAll != "Y") showAllClick();
+  GridModel* model = grid_->model();
+  const int column = model->columnOf("DateStarted");
+  const int row = column < 0 ? -1 : model->findPrefix(column, qs(date), 0);
+  if (row >= 0) grid_->table()->setCurrentIndex(model->index(row, column));
+  grid_->table()->setFocus();
+  showDayTotal(date);
+}
+
+void TfrmTSH000::myWeekClick() {
+  GridModel* model = grid_->model();
+  const int column = model->columnOf("DateStarted");
+  const QModelIndex current = grid_->table()->currentIndex();
+  QString date = current.isValid() && column >= 0 ? model->cellDisplay(current.row(), column).left(10) : QString();
+  if (date.isEmpty()) date = qs(sfg_Date(ctx_, 0));
+  emit openFormOnDay("TSH010", date);
 }
 
 double TfrmTSH000::Sum_Hours(const std::string& date) { return qrv::Sum_Hours(ctx_, st_.sTechCode, date); }

@@ -194,6 +194,7 @@ void TfrmTSH000::buildLayout() {
   side->add("Show All", "F6", [this] { showAllClick(); });
   side->add("Show Open", "F7", [this] { showOpenClick(); });
   side->add("Sum Days Hours", "F9", [this] { dxSumHoursClick(); });
+  side->add("My Week", "Alt+3", [this] { myWeekClick(); });
   side->addGap();
   side->add("Exit", "Esc", [this] { exitClick(); });
   side->addStretch();

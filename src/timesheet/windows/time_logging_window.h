@@ -80,6 +80,11 @@ class TfrmTSH000 : public WorkingWindow, public GridHost {
   // and the totals follow it. A task being typed is kept when the user does not want it discarded;
   // its choices stay selected where the new branch's lists hold them.
   void sessionBranchChanged() override;
+  // Another window asked for a day: every row listed, the day's first task current and the day's
+  // total shown. A task being typed stays as it is.
+  void showDay(const std::string& date) override;
+  // Opens the week of the current row's task (today's week without one) in the week window.
+  void myWeekClick();
   // Something was typed into (or changed on) the open task since the form was cleared, opened for
   // an account or loaded from the grid.
   bool taskTyped() const;

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QComboBox>
 #include <QTableWidget>
 #include <cstdlib>
 #include <string>
@@ -16,7 +18,9 @@
 #include "support/timesheet_fixture.h"
 #include "timesheet/week.h"
 #include "timesheet/week_lock.h"
+#include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/my_week_window.h"
+#include "timesheet/windows/week_row_dialog.h"
 #include "timesheet/windows/window_driver.h"
 
 namespace qrv {
@@ -104,7 +108,8 @@ TEST_F(MyWeekWindowTest, ShowsTheWeeksRowsDayTotalsAndTheShortfallInWords) {
   EXPECT_EQ(cell(w->shortfallRow(), TfrmTSH010::kTotalColumn), "26.25 short");
   EXPECT_EQ(w->shortfallLabel()->text(), "Week total 13.75 hours of a target of 40 : 26.25 hours short");
   // Only the days of the week's rows take typing.
-  EXPECT_TRUE(w->grid()->item(0, TfrmTSH010::kFirstDayColumn)->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(w->grid()->item(0, TfrmTSH010::kFirstDayColumn + kTue)->flags() & Qt::ItemIsEditable);
+  EXPECT_TRUE(w->grid()->item(0, TfrmTSH010::kFirstDayColumn + kWed)->flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(w->grid()->item(0, TfrmTSH010::kTotalColumn)->flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(w->grid()->item(w->totalsRow(), TfrmTSH010::kFirstDayColumn)->flags() & Qt::ItemIsEditable);
   test::expectNamedControls(w.get());
@@ -357,6 +362,246 @@ TEST_F(MyWeekWindowTest, LockedDaysLookLockedAndRefuseWithoutTheRule) {
   EXPECT_TRUE(w->enterHours(0, kTue, "2"));
   EXPECT_EQ(std::stod(hoursOf(id)), 2.0);
   EXPECT_EQ(f.count("SYSAudit", "FieldName = 'DateStarted' AND OldText = '2025/12/09'"), 1);
+}
+
+}  // namespace
+}  // namespace qrv
+
+// ---- rows without hours, starred rows and last week
+
+namespace qrv {
+namespace {
+
+TEST_F(MyWeekWindowTest, CopyLastWeekWithHoursCopiesEveryTaskToTheSameWeekdaysInOneGo) {
+  task("ACC001", "2025/12/01", 2, "monday backup check");
+  task("ABC010", "2025/12/03", 1.5, "menu system");
+  task("ACC001", "2025/12/05", 0.25, "friday call");
+  task("ACC001", "2025/11/28", 3, "the week before");  // not last week
+  open();
+
+  f.dialogs().answers = {false};
+  EXPECT_FALSE(w->copyLastWeekWithHours());
+  ASSERT_EQ(f.dialogs().callsOf("question").size(), 1u);
+  const std::string asked = f.dialogs().callsOf("question")[0].text;
+  EXPECT_NE(asked.find("Copy the 3 tasks of last week (3.75 hours)"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("This creates 3 new tasks."), std::string::npos) << asked;
+  EXPECT_EQ(f.count("SVMTimeSheet"), 4);
+
+  f.dialogs().answers = {true};
+  EXPECT_TRUE(w->copyLastWeekWithHours());
+  EXPECT_EQ(f.count("SVMTimeSheet"), 7);
+  EXPECT_EQ(columns({"Account", "Hours", "Notes", "TechCode", "BillCode", "Category", "LOB", "Contact", "DateComplete"},
+                    "DateStarted = '2025/12/08'"),
+            "ACC001|2|monday backup check|T01|STD|CALL|SUP|Anna|");
+  EXPECT_EQ(columns({"Account", "Hours", "Notes"}, "DateStarted = '2025/12/10'"), "ABC010|1.5|menu system");
+  EXPECT_EQ(columns({"Account", "Hours", "Notes"}, "DateStarted = '2025/12/12'"), "ACC001|0.25|friday call");
+  EXPECT_EQ(cell(w->totalsRow(), TfrmTSH010::kTotalColumn), "3.75");
+  EXPECT_EQ(slot(1), "3 tasks of last week copied");
+}
+
+TEST_F(MyWeekWindowTest, ACopyWithATaskTheChecksRefuseCopiesNothing) {
+  task("ACC001", "2025/12/01", 2, "fine");
+  task("NOPE99", "2025/12/02", 1, "an account no longer on file");
+  open();
+  f.dialogs().answers = {true};
+  EXPECT_FALSE(w->copyLastWeekWithHours());
+  EXPECT_EQ(f.count("SVMTimeSheet"), 2);
+  EXPECT_EQ(slot(1), "Please enter a VALID Customer Account");
+  EXPECT_EQ(slot(2), "Nothing was copied : the task for NOPE99 Tue 09/12 was refused");
+  EXPECT_TRUE(w->week().rows.empty());
+
+  // An empty last week says so and asks nothing.
+  w->nextWeek();
+  f.dialogs().answers = {};
+  const auto asked = f.dialogs().callsOf("question").size();
+  EXPECT_FALSE(w->copyLastWeekWithHours());
+  EXPECT_EQ(f.dialogs().callsOf("question").size(), asked);
+  EXPECT_EQ(slot(1), "Last week has no tasks to copy");
+}
+
+TEST_F(MyWeekWindowTest, CopyLastWeekAddsItsRowsWithoutHoursForThisWeekOnly) {
+  task("ACC001", "2025/12/02", 2);
+  task("ABC010", "2025/12/03", 1, "menu system");
+  task("ACC001", "2025/12/09", 1);  // this week: its row is there already
+  open();
+  ASSERT_EQ(w->week().rows.size(), 1u);
+  EXPECT_EQ(w->copyLastWeek(), 1);
+  EXPECT_EQ(slot(1), "1 row of last week added");
+  ASSERT_EQ(w->week().rows.size(), 2u);
+  EXPECT_EQ(cell(0, TfrmTSH010::kAccountColumn), "ABC010");
+  EXPECT_EQ(cell(0, TfrmTSH010::kNameColumn), "Cape Foods");
+  for (int d = 0; d < 7; ++d) EXPECT_EQ(day(0, d), "");
+  EXPECT_EQ(f.count("SVMTimeSheet"), 3);  // rows are not tasks
+  EXPECT_EQ(w->copyLastWeek(), 0);
+  EXPECT_EQ(slot(1), "Every row of last week is in this week already");
+
+  // Hours typed into the added row make a task with the row's codes, offering last week's
+  // description of the row.
+  QString offered;
+  onNextModal<TaskDescriptionPrompt>([&](TaskDescriptionPrompt* prompt) {
+    offered = prompt->field()->text();
+    prompt->field()->setText("menu upgrade");
+    prompt->accept();
+  });
+  EXPECT_TRUE(w->enterHours(0, kThu, "2"));
+  EXPECT_EQ(offered, "menu system");
+  EXPECT_EQ(columns({"Account", "Hours", "BillCode", "Category", "LOB", "DateStarted"}, "Notes = 'menu upgrade'"),
+            "ABC010|2|STD|CALL|SUP|2025/12/11");
+
+  // Another week does not carry the added rows; this one keeps only what is on file.
+  w->nextWeek();
+  EXPECT_TRUE(w->week().rows.empty());
+  w->previousWeek();
+  w->previousWeek();
+  EXPECT_EQ(w->week().rows.size(), 2u);  // last week's own two rows
+}
+
+TEST_F(MyWeekWindowTest, AStarredRowShowsInEveryWeekForItsUserOnly) {
+  task("ABC010", "2025/12/09", 1);
+  open();
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn);
+  w->toggleStar();
+  EXPECT_TRUE(w->isStarred(w->week().rows[0]));
+  EXPECT_EQ(cell(0, TfrmTSH010::kNameColumn), QString::fromUtf8("\u2605 Cape Foods"));
+  EXPECT_EQ(sfg_ReadSession_INIFile(f.session(), "TSH021-FAVOURITES-USR01"), "ABC010|Cape Foods|STD|CALL|SUP||0");
+
+  w->nextWeek();
+  ASSERT_EQ(w->week().rows.size(), 1u);
+  EXPECT_EQ(cell(0, TfrmTSH010::kAccountColumn), "ABC010");
+  EXPECT_EQ(day(0, kMon), "");
+
+  // The star is the user's: a new window finds it, another user does not.
+  w.reset();
+  open();
+  EXPECT_EQ(w->favourites().size(), 1u);
+  w.reset();
+  f.session().gUserCode = "USR02";
+  open();
+  EXPECT_TRUE(w->favourites().empty());
+  w.reset();
+  f.session().gUserCode = "USR01";
+  open();
+
+  // Unstarred, the row stays in view in the week it was unstarred in and leaves the empty weeks.
+  w->nextWeek();
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn);
+  w->toggleStar();
+  EXPECT_TRUE(w->favourites().empty());
+  EXPECT_EQ(w->week().rows.size(), 1u);
+  w->nextWeek();
+  EXPECT_TRUE(w->week().rows.empty());
+  EXPECT_EQ(sfg_ReadSession_INIFile(f.session(), "TSH021-FAVOURITES-USR01"), "");
+}
+
+TEST_F(MyWeekWindowTest, AddRowOffersTheRecentRowsAndRefusesARowTheWeekHas) {
+  task("ABC010", "2025/11/12", 1);  // five weeks back: not offered
+  task("ACC001", "2025/11/17", 1);
+  task("ABC010", "2025/12/02", 1);
+  task("ACC001", "2025/12/09", 1);  // this week
+  open();
+  QStringList offered;
+  onNextModal<WeekRowDialog>([&](WeekRowDialog* dialog) {
+    for (int i = 0; i < dialog->offeredList()->count(); ++i) offered << dialog->offeredList()->item(i)->text();
+    dialog->offeredList()->setCurrentRow(0);
+    EXPECT_EQ(dialog->accountField()->text(), "ABC010");
+    EXPECT_EQ(dialog->billCodeList()->selectedCode(), "STD");
+    EXPECT_EQ(dialog->categoryList()->selectedCode(), "CALL");
+    dialog->accept();
+  });
+  w->addRow();
+  ASSERT_EQ(offered.size(), 1);  // ACC001 is in the week already
+  EXPECT_TRUE(offered[0].startsWith("ABC010   Cape Foods   STD / CALL / SUP")) << offered[0].toStdString();
+  ASSERT_EQ(w->week().rows.size(), 2u);
+  EXPECT_EQ(w->grid()->currentRow(), 0);
+
+  // Typed: the account is checked, a billing code and a category are asked for.
+  onNextModal<WeekRowDialog>([&](WeekRowDialog* dialog) {
+    dialog->accept();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Please enter Customer Account");
+    dialog->accountField()->setText("acc001");
+    dialog->accept();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Please Select Billing Code");
+    dialog->billCodeList()->selectOwnCode("AH");
+    dialog->accept();
+    EXPECT_EQ(dialog->messageLabel()->text(), "Please Select Time Sheet Category");
+    dialog->lobList()->setCurrentIndex(dialog->lobList()->findText("DEV", Qt::MatchStartsWith));
+    emit dialog->lobList()->activated(dialog->lobList()->currentIndex());
+    dialog->categoryList()->selectOwnCode("CODE");
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  });
+  w->addRow();
+  ASSERT_EQ(w->week().rows.size(), 3u);
+  const int added = w->grid()->currentRow();
+  EXPECT_EQ(w->week().rows[static_cast<std::size_t>(added)].billCode, "AH");
+  EXPECT_EQ(w->week().rows[static_cast<std::size_t>(added)].lob, "DEV");
+  EXPECT_EQ(w->week().rows[static_cast<std::size_t>(added)].account, "ACC001");  // the stored spelling
+
+  // A row the week has already: refused, and that row made current.
+  WeekRow again = w->week().rows[2];
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn);
+  EXPECT_FALSE(w->addWeekRow(again));
+  EXPECT_EQ(w->grid()->currentRow(), 2);
+  EXPECT_NE(slot(1).find("is already in the week"), std::string::npos);
+  EXPECT_EQ(w->week().rows.size(), 3u);
+}
+
+TEST_F(MyWeekWindowTest, EnterOnACellLeftAsItWasMovesDownAndClosingAsksForTypedHours) {
+  task("ACC001", "2025/12/09", 1);
+  task("ABC010", "2025/12/09", 2);
+  open();
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn + kTue);
+  pressKey(w->grid(), Qt::Key_F2);
+  QApplication::processEvents();
+  pressKey(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w->grid()->currentRow(), 1);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 2);
+
+  // Hours typed and not yet saved: closing asks; No keeps the window and the typing.
+  typeKeys("3");
+  f.dialogs().answers = {false};
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(f.dialogs().callsOf("question").size(), 1u);
+  EXPECT_NE(f.dialogs().callsOf("question")[0].text.find("Discard the hours you are typing?"), std::string::npos);
+  f.dialogs().answers = {true};
+  EXPECT_TRUE(w->close());
+  QApplication::processEvents();
+  EXPECT_EQ(std::stod(f.value("SELECT Hours FROM SVMTimeSheet WHERE Account = 'ABC010'")), 2.0);
+}
+
+TEST_F(MyWeekWindowTest, ACellOfSeveralTasksOpensTheTimeLoggingWindowOnItsDay) {
+  task("ACC001", "2025/12/09", 1);
+  task("ACC001", "2025/12/09", 2);
+  open();
+  QStringList asked;
+  QObject::connect(w.get(), &WorkingWindow::openFormOnDay,
+                   [&](const QString& code, const QString& date) { asked << code + " " + date; });
+  EXPECT_FALSE(w->grid()->item(0, TfrmTSH010::kFirstDayColumn + kTue)->flags() & Qt::ItemIsEditable);
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn + kTue);
+  pressKey(w->grid(), Qt::Key_Return);
+  w->grid()->setCurrentCell(0, TfrmTSH010::kFirstDayColumn + kWed);
+  pressKey(w.get(), Qt::Key_F6);
+  EXPECT_EQ(asked, QStringList({"TSH000 2025/12/09", "TSH000 2025/12/10"}));
+  // Another window asks for a day: its week.
+  w->showDay("2025/12/17");
+  EXPECT_EQ(w->dateField()->date().toString("yyyy/MM/dd"), "2025/12/15");
+}
+
+TEST_F(MyWeekWindowTest, TheSignInReminderCountsTheWorkingDaysShortOfTheTargets) {
+  // The ten working days before Wed 2025/12/10: Wed 11/26 to Tue 12/09. Seven are full; Wed 11/26
+  // and Mon 12/08 hold nothing.
+  for (const char* date : {"2025/11/27", "2025/11/28", "2025/12/01", "2025/12/02", "2025/12/04", "2025/12/05",
+                           "2025/12/09"})
+    task("ACC001", date, 8);
+  task("ACC001", "2025/12/03", 7.75);  // a quarter short
+  task("ACC001", "2025/12/06", 8);     // a Saturday counts for nothing
+  MissingDays missing = signedInMissingDays(f.ctx());
+  EXPECT_EQ(missing.text, "3 days not fully logged since Wed 26 Nov");
+  EXPECT_EQ(missing.firstWeek, "2025/11/24");
+  // A user without a technician in the branch has no reminder.
+  f.session().gUserCode = "USR99";
+  EXPECT_EQ(signedInMissingDays(f.ctx()).text, "");
 }
 
 }  // namespace
