@@ -8,8 +8,9 @@
 //
 // Actions: opening the window; saving a task (F10: the checks, the INSERT and the cleared form with
 // its list and totals); the list of open tasks (F7) and of all tasks (F6, 50,000 rows of which the
-// grid reads what it shows); the day sum (F9, with the week's); a debtor search by name. Medians of
-// several rounds, in milliseconds.
+// grid reads what it shows); the day sum (F9, with the week's); a debtor search by name; and in the
+// week window: opening the week, saving a cell, copying last week with its hours, and the missing-day
+// reminder's check at sign-in. Medians of several rounds, in milliseconds.
 //
 // Usage: timesheet_bench --build-site DIR    (after `qrvadmin demo DIR`)
 //        timesheet_bench DIR [ROUNDS]        (offscreen unless QT_QPA_PLATFORM says otherwise)
@@ -44,6 +45,10 @@
 #include "timesheet/time_sheet.h"
 #include "timesheet/windows/debtor_selection_window.h"
 #include "timesheet/windows/entry_widgets.h"
+#include "timesheet/task_actions.h"
+#include "timesheet/week.h"
+#include "timesheet/week_rows.h"
+#include "timesheet/windows/my_week_window.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace {
@@ -83,6 +88,8 @@ class Site {
   }
   AppContext& ctx() { return *ctx_; }
   const RecordingDialogPort& dialogs() const { return dialogs_; }
+  // The next question is answered yes.
+  void answerYes() { dialogs_.answers.push_back(true); }
   fs::path mainDatabase() const { return dir_ / "db" / "main.db"; }
   std::string today() { return workstationDate(*clock_); }
 
@@ -384,6 +391,7 @@ class Bench {
               found = debtors.grid()->model()->rowCount();
             });
     std::printf("(the debtor search found %d rows)\n\n", found);
+    measureWeek(tech, today);
     report();
     // A failure would have been shown to a user; here it must not pass unseen.
     for (const auto& call : site_.dialogs().calls)
@@ -392,6 +400,77 @@ class Bench {
   }
 
  private:
+  // The week window on the same site: opening the week, a cell's hours changed, last week copied
+  // with its hours (every task checked, one transaction), and the reminder's check at sign-in.
+  void measureWeek(const std::string& tech, const std::string& today) {
+    AppContext& ctx = site_.ctx();
+    Session& s = ctx.session;
+    const WeekDates dates = weekDates(today);
+    const Statement weekTasks{weekTasksStatement(s, tech, dates[0], dates[6]), kAll};
+    measure("open My Week", {{defaultTechStatement(s), 1}, weekTasks}, [&] {
+      auto w = std::make_unique<TfrmTSH010>(ctx);
+      w->show();
+      QApplication::processEvents();
+    });
+
+    TfrmTSH010 week(ctx);
+    week.show();
+    QApplication::processEvents();
+    // A cell of one task: its hours changed back and forth.
+    int row = -1, day = -1;
+    for (int r = 0; r < static_cast<int>(week.week().rows.size()) && row < 0; ++r)
+      for (int d = 0; d < 7 && row < 0; ++d)
+        if (week.week().rows[static_cast<std::size_t>(r)].taskCount(d) == 1) row = r, day = d;
+    if (row >= 0) {
+      const std::int64_t recID = week.week().rows[static_cast<std::size_t>(row)].recIDs[static_cast<std::size_t>(day)][0];
+      const auto task = readTask(ctx, recID);
+      CellTask cell = changedCellTask(*task, 7);
+      const std::vector<Statement> save = {
+          {"SELECT * FROM SVMTimeSheet WITH (NOLOCK) WHERE [CO] = " + QuotedStr(s.gCO) + " AND [RecID] = " +
+               std::to_string(recID),
+           1},
+          {debtorAccountStatement(s, task->Account), 1},
+          {taskUpdateStatement(ctx, cell.form, cell.state), 0, true},
+          weekTasks};
+      bool odd = false;
+      measure("save a cell of My Week", save, [&] {
+        odd = !odd;
+        week.enterHours(row, day, odd ? "1.75" : "2");
+      });
+    } else {
+      std::printf("(no cell of one task this week: the cell save is not measured)\n");
+    }
+
+    // Last week's tasks copied with their hours: every round asks and answers yes.
+    std::vector<TimeSheetRow> last;
+    last = readPeriodTasks(ctx, tech, addDaysToDateText(dates[0], -7), addDaysToDateText(dates[0], -1));
+    std::vector<Statement> copy = {{periodTasksStatement(s, tech, addDaysToDateText(dates[0], -7),
+                                                         addDaysToDateText(dates[0], -1)),
+                                    kAll}};
+    for (const TimeSheetRow& t : last) {
+      copy.push_back({debtorAccountStatement(s, t.Account), 1});
+      CellTask cell = copiedCellTask(t, tech, addDaysToDateText(t.DateStarted, 7));
+      cell.state.sDateLogged = today;
+      cell.state.sTimeLogged = "12:00:00";
+      cell.state.sTechCode = tech;
+      cell.state.sBillCode = t.BillCode;
+      cell.state.sCategory = t.Category;
+      cell.state.sLOB = t.LOB;
+      cell.state.sHours = t.Hours;
+      copy.push_back({taskInsertStatement(ctx, cell.form, cell.state), 0, true});
+    }
+    copy.push_back(weekTasks);
+    measure("copy last week with hours (" + std::to_string(last.size()) + " tasks)", copy, [&] {
+      site_.answerYes();
+      week.copyLastWeekWithHours();
+    });
+
+    measure("missing-day reminder at sign-in",
+            {{defaultTechStatement(s), 1},
+             {dayHoursStatement(s, tech, lastWorkingDays(today).front(), lastWorkingDays(today).back()), kAll}},
+            [&] { (void)signedInMissingDays(ctx); });
+  }
+
   void measure(const std::string& action, const std::vector<Statement>& statements, const std::function<void()>& act,
                const std::function<void()>& prepare = {}) {
     std::vector<double> window, layer, direct;

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -42,7 +43,9 @@ class Child : public WorkingWindow {
     setMinimumSize(200, 150);
   }
   void sessionBranchChanged() override { ++branchChanges; }
+  void showDay(const std::string& date) override { days.push_back(date); }
   int branchChanges = 0;
+  std::vector<std::string> days;
   bool refuseClose = false;
 
  protected:
@@ -272,6 +275,46 @@ TEST_F(MainWindowSession, OpenWorkingWindowsAreToldOfABranchChange) {
     EXPECT_EQ(w.session().gBranch, c.branch);
     for (Child* child : children) EXPECT_EQ(child->branchChanges, c.calls) << c.branch;
   }
+}
+
+TEST_F(MainWindowSession, TheSessionNoticeIsAButtonThatOpensItsWindowOnItsDay) {
+  std::string text = "3 days not fully logged since Wed 26 Nov";
+  int asked = 0;
+  w.session().gUserCode = "USR01";
+  window->setSessionNotice([&] {
+    ++asked;
+    return frmMAIN000::SessionNotice{text, "TSH010", "2025/11/24"};
+  });
+  window->fillSession();
+  EXPECT_EQ(asked, 0);  // the window paints first
+  window->show();
+  QApplication::processEvents();
+  ASSERT_EQ(asked, 1);
+  QPushButton* notice = window->sessionNoticeButton();
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text().toStdString(), text);
+  EXPECT_EQ(notice->accessibleName().toStdString(), text);
+  EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());  // nothing opens by itself
+
+  notice->click();
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0]->formCode(), "TSH010");
+  EXPECT_EQ(children[0]->days, std::vector<std::string>{"2025/11/24"});
+  // A second click brings the same window forward on the day.
+  notice->click();
+  EXPECT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0]->days.size(), 2u);
+
+  // A working window asks for another on a day.
+  emit children[0]->openFormOnDay("TSH000", "2025/11/26");
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[1]->formCode(), "TSH000");
+  EXPECT_EQ(children[1]->days, std::vector<std::string>{"2025/11/26"});
+
+  // Nothing to say: no button.
+  text.clear();
+  window->refreshSessionNotice();
+  EXPECT_FALSE(notice->isVisible());
 }
 
 // Each window's status line shows its own messages: the debtor list's count does not appear in the
