@@ -11,7 +11,9 @@ packages=(
   libcli11-dev
   # the lost-connection tests start a database server of their own (PostgreSQL, its ODBC driver)
   postgresql odbc-postgresql
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the time reports' charts; Qt Charts needs Qt OpenGL's development files to be found by CMake
+  qt6-charts-dev libqt6opengl6-dev
   libxlsxwriter-dev python3-openpyxl poppler-utils
   libx11-dev xvfb xauth x11-utils x11vnc
   # the display-less run: a small window manager, so that windows have frames to move and resize
