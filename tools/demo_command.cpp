@@ -399,6 +399,7 @@ void fillCommon(AppContext& ctx) {
       {"TSH", {3, "Time Sheets - Delete other technicians' tasks"}},
       {"TSH", {4, "Time Sheets - Change tasks dated before the lock date"}},
       {"TSH", {5, "Time Sheets - Reveal register passwords"}},
+      {"TSH", {6, "Time Sheets - Report other technicians' hours"}},
       {"DEB", {44, "Debtors - Maintain contacts"}},
   };
   for (const auto& r : rules)
@@ -458,7 +459,7 @@ void fillMain(AppContext& ctx, DataModule& main) {
   b.add("SYSBiometricDetl", "[BioID], [FPMask], [FPDescription], [FPData]", values({"1", "2", "Right index", finger}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kBranch, "TSH"}));
   b.add("SYSUserComp", "[UserCode], [CO], [Branch], [ModCode]", values({kUser, kCO, kSecondBranch, "TSH"}));
-  for (int no : {1, 2, 3, 4, 5})
+  for (int no : {1, 2, 3, 4, 5, 6})
     b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
           values({kCO, kGroup, "TSH", std::to_string(no), "", "Y"}));
   b.add("SYSGrpAccess", "[CO], [UserGroup], [ModCode], [AccessNo], [AccessName], [Options]",
