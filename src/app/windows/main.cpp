@@ -20,6 +20,7 @@
 #include "platform/identity.h"
 #include "platform/wait_hook.h"
 #include "register/windows/register_window.h"
+#include "reports/windows/time_reports_window.h"
 #include "security/windows/password_windows.h"
 #include "security/windows/supervisor_windows.h"
 #include "timesheet/windows/my_week_window.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     if (code == "TSH000") return qrv::createTimeLoggingWindow(ctx, &main);
     if (code == "TSH010") return qrv::createMyWeekWindow(ctx, &main);
     if (code == "TSH200") return qrv::createRegisterWindow(ctx, &main);
+    if (code == "TSH300") return qrv::createTimeReportsWindow(ctx, &main);
     return nullptr;
   });
   main.setSessionNotice([&ctx] {
