@@ -350,6 +350,10 @@ void frmMAIN000::buildWindow() {
   noticeButton_->setObjectName("btnSessionNotice");
   noticeButton_->setFlat(true);
   noticeButton_->setCursor(Qt::PointingHandCursor);
+  // It reads as a link (a colour and the underline, not colour alone) with the warning sign.
+  noticeButton_->setStyleSheet("QPushButton { color: #1f4e79; text-decoration: underline; border: none; padding: 0 6px; }");
+  noticeButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+  noticeButton_->setIconSize(QSize(16, 16));
   noticeButton_->setFocusPolicy(Qt::NoFocus);
   noticeButton_->hide();
   connect(noticeButton_, &QPushButton::clicked, this, [this] {

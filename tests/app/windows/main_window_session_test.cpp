@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "app/signin.h"
 #include "app/support/switch_workspace.h"
@@ -295,6 +296,7 @@ TEST_F(MainWindowSession, TheSessionNoticeIsAButtonThatOpensItsWindowOnItsDay) {
   EXPECT_EQ(notice->text().toStdString(), text);
   EXPECT_EQ(notice->accessibleName().toStdString(), text);
   EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());  // nothing opens by itself
+  if (const char* dir = std::getenv("QRV_SCREENSHOT_DIR")) window->grab().save(QString(dir) + "/main_notice.png");
 
   notice->click();
   ASSERT_EQ(children.size(), 1u);

@@ -467,6 +467,7 @@ TEST_F(MyWeekWindowTest, AStarredRowShowsInEveryWeekForItsUserOnly) {
 
   w->nextWeek();
   ASSERT_EQ(w->week().rows.size(), 1u);
+  if (const char* dir = std::getenv("QRV_SCREENSHOT_DIR")) w->grab().save(QString(dir) + "/my_week_starred.png");
   EXPECT_EQ(cell(0, TfrmTSH010::kAccountColumn), "ABC010");
   EXPECT_EQ(day(0, kMon), "");
 
@@ -503,6 +504,7 @@ TEST_F(MyWeekWindowTest, AddRowOffersTheRecentRowsAndRefusesARowTheWeekHas) {
   onNextModal<WeekRowDialog>([&](WeekRowDialog* dialog) {
     for (int i = 0; i < dialog->offeredList()->count(); ++i) offered << dialog->offeredList()->item(i)->text();
     dialog->offeredList()->setCurrentRow(0);
+    if (const char* dir = std::getenv("QRV_SCREENSHOT_DIR")) dialog->grab().save(QString(dir) + "/my_week_add_row.png");
     EXPECT_EQ(dialog->accountField()->text(), "ABC010");
     EXPECT_EQ(dialog->billCodeList()->selectedCode(), "STD");
     EXPECT_EQ(dialog->categoryList()->selectedCode(), "CALL");
