@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <memory>
 #include <utility>
 
 #include "app/windows/look.h"
@@ -12,7 +13,9 @@
 #include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "register/register_lists.h"
+#include "register/register_history.h"
 #include "register/register_store.h"
+#include "register/windows/record_log_window.h"
 #include "register/windows/register_form.h"
 
 namespace qrv {
@@ -50,9 +53,12 @@ TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   addFieldRow(form, "Branch Name", edBRName_);
   form->addRow("", chkDefault_);
   auto* buttons = new QHBoxLayout;
+  btnHistory_ = commandButton("btnHistory", "History", "History");
+  buttons->addWidget(btnHistory_);
   buttons->addStretch();
   btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   form->addRow(buttons);
+  connect(btnHistory_, &QPushButton::clicked, this, [this] { showHistory(); });
   statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
   resize(560, 280);
@@ -78,6 +84,7 @@ void TfrmTSH204::ExtractData() {
       auto rs = ctx_.cfgData.query(companyRecordSql(xRecID));
       if (rs->next()) {
         const CompanyRecord r = companyRecordFromRow(*rs);
+        loadedRecord_ = r;
         edCO_->setText(qs(r.co));
         edCOName_->setText(qs(r.coName));
         edBranch_->setText(qs(r.branch));
@@ -91,6 +98,7 @@ void TfrmTSH204::ExtractData() {
     }
   }
   btnSave_->setEnabled(loaded_);
+  btnHistory_->setEnabled(xFunction != kFunctionAdd);
   if (xFunction == kFunctionDelete) {
     for (QWidget* w : {static_cast<QWidget*>(edCO_), static_cast<QWidget*>(edCOName_),
                        static_cast<QWidget*>(edBranch_), static_cast<QWidget*>(edBRName_),
@@ -103,6 +111,13 @@ void TfrmTSH204::ExtractData() {
   } else {
     edCO_->setFocus();
   }
+}
+
+void TfrmTSH204::showHistory() {
+  if (xFunction == kFunctionAdd) return;
+  std::unique_ptr<RecordLogWindow> log(
+      RecordLogWindow::history(ctx_, RegisterKind::Company, xRecID, "Company " + edCO_->text(), this));
+  log->exec();
 }
 
 CompanyRecord TfrmTSH204::recordFromFields() {
@@ -135,7 +150,16 @@ void TfrmTSH204::Save() {
     fieldOf(failed->field)->setFocus();
     return;
   }
-  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, companyStatement(xFunction, r)), xReturn);
+  RowStamp stamp;
+  std::vector<std::string> history;
+  try {
+    stamp = rowStamp(ctx_);
+    history = historyStatements(ctx_, RegisterKind::Company, xFunction == kFunctionAdd ? 0 : xRecID, xCustID,
+                                companyChanges(xFunction, loadedRecord_, r));
+  } catch (const sql::SqlError&) {
+    return;  // the server's date could not be read; that was shown
+  }
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, companyStatement(xFunction, r, stamp), {}, history), xReturn);
 }
 
 }  // namespace qrv

@@ -32,6 +32,8 @@ class TfrmTSH204 : public QDialog {
   // window stays open.
   void Save();
   CompanyRecord recordFromFields();
+  // "History": every stored change of the company, newest first (not while adding one).
+  void showHistory();
 
   bool loaded() const { return loaded_; }
   RecordFunction xFunction = kFunctionAdd;
@@ -51,12 +53,14 @@ class TfrmTSH204 : public QDialog {
   AppContext& ctx_;
   bool shown_ = false;
   bool loaded_ = false;
+  CompanyRecord loadedRecord_;  // the row as read, for the history of a change or deletion
   UpperCaseEdit* edCO_;
   UpperCaseEdit* edCOName_;
   UpperCaseEdit* edBranch_;
   UpperCaseEdit* edBRName_;
   QCheckBox* chkDefault_;
   QPushButton* btnSave_;
+  QPushButton* btnHistory_;
   StatusBarWidget* statusBar_;
 };
 

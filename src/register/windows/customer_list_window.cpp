@@ -9,16 +9,22 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/open_forms.h"
 #include "app/windows/look.h"
 #include "common/helpers.h"
+#include "common/grid_rows.h"
 #include "common/messages.h"
+#include "platform/text.h"
 #include "register/register_columns.h"
 #include "register/windows/register_form.h"
 #include "common/windows/grid_view.h"
 #include "register/windows/register_window.h"
+#include "register/windows/company_window.h"
+#include "register/windows/database_window.h"
+#include "register/windows/server_window.h"
 #include "register/windows/servers_window.h"
 
 namespace qrv {
@@ -28,6 +34,22 @@ using namespace regform;
 namespace {
 
 constexpr const char* kFormCode = "TSH200";
+
+GridColumn hitColumn(const char* title, const char* field, int width, ColumnKind kind = ColumnKind::Text,
+                     bool visible = true) {
+  GridColumn c;
+  c.title = title;
+  c.field = field;
+  c.width = width;
+  c.kind = kind;
+  c.visible = visible;
+  return c;
+}
+
+std::vector<GridColumn> hitColumns() {
+  return {hitColumn("Kind", "Kind", 80), hitColumn("Customer", "Customer", 200), hitColumn("Name", "Name", 220),
+          hitColumn("Details", "Details", 280), hitColumn("Hit", "Hit", 10, ColumnKind::Integer, false)};
+}
 
 }  // namespace
 
@@ -41,6 +63,24 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   outer->setSpacing(kWindowSpacing);
+
+  auto* find = new QHBoxLayout;
+  find->setSpacing(kWindowSpacing);
+  auto* lblFind = new QLabel("Find in Register");
+  lblFind->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edFind_ = textField("edFind", static_cast<int>(kSearchTextLimit));
+  edFind_->setAccessibleName("Find in Register");
+  edFind_->setPlaceholderText("customer, server, database or company: name, description, id ... (Ctrl+Shift+R)");
+  lblFind->setBuddy(edFind_);
+  find->addWidget(lblFind);
+  find->addWidget(edFind_, 1);
+  outer->addLayout(find);
+  findTimer_ = new QTimer(this);
+  findTimer_->setSingleShot(true);
+  findTimer_->setInterval(120);  // a pause in the typing, so that a fast typist is not held up
+  hitGrid_ = new GridView(ctx_, kFormCode, "cxGridFind", "Register Search Results");
+  hitGrid_->setColumns(hitColumns());
+  hitGrid_->hide();
 
   auto* commands = new QHBoxLayout;
   commands->setSpacing(kWindowSpacing);
@@ -77,6 +117,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Quorvel Licensed Customers");
   grid_->setColumns(customerColumns());
   outer->addWidget(grid_, 1);
+  outer->addWidget(hitGrid_, 1);
 
   connect(btnSelect, &QPushButton::clicked, this, [this] { selectCustomer(); });
   connect(btnName, &QPushButton::clicked, this, [this] { showSearch(CustomerSearch::Name); });
@@ -85,6 +126,19 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   connect(btnSearch_, &QPushButton::clicked, this, [this] { runSearch(); });
   connect(edSearch_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
   connect(grid_, &GridView::rowActivated, this, [this](int) { selectCustomer(); });
+  connect(edFind_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.isEmpty())
+      runFind();  // cleared (Esc): back to the customer list at once
+    else
+      findTimer_->start();
+  });
+  connect(findTimer_, &QTimer::timeout, this, [this] { runFind(); });
+  connect(edFind_, &QLineEdit::returnPressed, this, [this] {
+    if (findTimer_->isActive()) runFind();
+    openHit(hitGrid_->currentRow() >= 0 ? hitGrid_->currentRow() : 0);
+  });
+  connect(hitGrid_, &GridView::rowActivated, this, [this](int row) { openHit(row); });
+  edFind_->installEventFilter(this);
 
   // Export and print of the list (the toolbar's grid buttons stay off for this window).
   addGridCommands(grid_);
@@ -121,6 +175,83 @@ void TfrmTSH200::BuildGrid(const std::string& condition) {
   grid_->table()->setFocus();
 }
 
+void TfrmTSH200::focusFind() {
+  edFind_->setFocus(Qt::ShortcutFocusReason);
+  edFind_->selectAll();
+}
+
+void TfrmTSH200::runFind() {
+  findTimer_->stop();
+  hits_.clear();
+  const std::string text = ss(edFind_->text());
+  if (!trimText(text).empty()) {
+    try {
+      hits_ = searchRegister(ctx_, text);
+    } catch (const std::exception& e) {
+      hits_.clear();
+      sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on the register search :-\r") + e.what(), kFormCode,
+                   "RunFind");
+    }
+  }
+  std::vector<std::vector<CellValue>> rows;
+  for (std::size_t i = 0; i < hits_.size(); ++i) {
+    const SearchHit& h = hits_[i];
+    rows.push_back({searchKindText(h.kind), h.customer, h.name, h.details, static_cast<std::int64_t>(i)});
+  }
+  hitGrid_->setRows(std::make_unique<MemoryRows>(std::move(rows), hitColumns()));
+  hitGrid_->setVisible(!trimText(text).empty());
+  grid_->setVisible(trimText(text).empty());
+  if (!hits_.empty()) hitGrid_->setCurrentRow(0);
+}
+
+void TfrmTSH200::openHit(int row) {
+  GridModel* m = hitGrid_->model();
+  if (row < 0 || row >= m->rowCount()) return;
+  const int index = cellInt(m->cell(row, m->columnOf("Hit")));
+  if (index < 0 || index >= static_cast<int>(hits_.size())) return;
+  const SearchHit hit = hits_[static_cast<std::size_t>(index)];
+  switch (hit.kind) {
+    case SearchKind::Customer: {
+      TfrmTSH201 servers(ctx_, this);
+      servers.setCustomer(hit.custId, hit.customer);
+      servers.exec();
+      break;
+    }
+    case SearchKind::Server: {
+      TfrmTSH202 record(ctx_, this);
+      record.setRecord(hit.custId, hit.customer, hit.recId);
+      record.exec();
+      break;
+    }
+    case SearchKind::Database: {
+      TfrmTSH203 record(ctx_, this);
+      record.setRecord(hit.custId, hit.customer, hit.recId);
+      record.exec();
+      break;
+    }
+    case SearchKind::Company: {
+      TfrmTSH204 record(ctx_, this);
+      record.setRecord(kFunctionChange, hit.custId, hit.serverId, hit.dbId, hit.recId);
+      record.exec();
+      break;
+    }
+  }
+  // What was stored shows at once.
+  runFind();
+  if (row < hitGrid_->model()->rowCount()) hitGrid_->setCurrentRow(row);
+}
+
+bool TfrmTSH200::eventFilter(QObject* watched, QEvent* event) {
+  // Down from the search field goes into its hits.
+  if (watched == edFind_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && hitGrid_->isVisible() &&
+      hitGrid_->model()->rowCount() > 0) {
+    hitGrid_->table()->setFocus();
+    return true;
+  }
+  return WorkingWindow::eventFilter(watched, event);
+}
+
 void TfrmTSH200::showSearch(CustomerSearch search) {
   search_ = search;
   const QString label = qs(customerSearchLabel(search));
@@ -142,6 +273,11 @@ void TfrmTSH200::runSearch() {
 }
 
 void TfrmTSH200::exitCommand() {
+  if (!edFind_->text().isEmpty()) {
+    edFind_->clear();  // back to the customer list
+    grid_->table()->setFocus();
+    return;
+  }
   if (searchShown()) {
     searchPanel_->hide();
     grid_->table()->setFocus();

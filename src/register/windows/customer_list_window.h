@@ -5,15 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/context.h"
 #include "common/windows/grid_host.h"
 #include "common/windows/working_window.h"
 #include "register/register_lists.h"
+#include "register/register_search.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace qrv {
@@ -44,6 +47,19 @@ class TfrmTSH200 : public WorkingWindow, public GridHost {
   void closeWindow();
 
   GridView* grid() const { return grid_; }
+  // ---- One search across the register: the field at the top finds customers, servers,
+  // databases and companies as the user types; Enter (or a double click on a hit) opens it.
+  // Puts the focus in the search field (the main window's key for the register search).
+  Q_INVOKABLE void focusFind();
+  // Runs the search for what the field holds now (typing runs it after a short pause).
+  void runFind();
+  // Opens the hit of a row of the hit list: a customer's servers, a server, a database or a
+  // company record.
+  void openHit(int row);
+  QLineEdit* findText() const { return edFind_; }
+  GridView* hitGrid() const { return hitGrid_; }
+  const std::vector<SearchHit>& hits() const { return hits_; }
+
   bool searchShown() const;
   QString searchLabel() const;
   QLineEdit* searchText() const { return edSearch_; }
@@ -54,6 +70,7 @@ class TfrmTSH200 : public WorkingWindow, public GridHost {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -71,6 +88,10 @@ class TfrmTSH200 : public WorkingWindow, public GridHost {
   QLineEdit* edSearch_;
   QPushButton* btnSearch_;
   GridView* grid_;
+  QLineEdit* edFind_;
+  QTimer* findTimer_;
+  GridView* hitGrid_;
+  std::vector<SearchHit> hits_;
 };
 
 }  // namespace qrv

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 #include "app/windows/look.h"
@@ -19,7 +20,10 @@
 #include "common/windows/status_bar_widget.h"
 #include "register/register_columns.h"
 #include "register/register_lists.h"
+#include "register/register_history.h"
+#include "register/register_reveal.h"
 #include "register/register_store.h"
+#include "register/windows/record_log_window.h"
 #include "register/windows/company_window.h"
 #include "register/windows/register_form.h"
 #include "common/windows/grid_view.h"
@@ -125,9 +129,20 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   buttons->addWidget(btnAdd);
   buttons->addWidget(btnUpdate);
   buttons->addWidget(btnDelete);
+  auto* btnHistory = commandButton("btnHistory", "History", "History");
+  auto* btnWhoSaw = commandButton("btnWhoSaw", "Who Saw This", "Who Saw This");
+  buttons->addWidget(btnHistory);
+  buttons->addWidget(btnWhoSaw);
   buttons->addStretch();
   btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   body->addLayout(buttons);
+  connect(btnHistory, &QPushButton::clicked, this, [this] { showHistory(); });
+  connect(btnWhoSaw, &QPushButton::clicked, this, [this] { showWhoSaw(); });
+  // Showing or copying the stored password asks the right and leaves an audit row.
+  edDBPswd_->setGuard([this](PasswordBox::Reveal reveal) {
+    return authorizeReveal(ctx_, {"DatabaseMst", xRecID_, xCustID_, "DBPswd", kFormCode}, revealActionOf(reveal)) ==
+           RevealOutcome::Allowed;
+  });
   statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
   connect(btnAdd, &QPushButton::clicked, this, [this] { AddCompany(); });
@@ -146,6 +161,18 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   shortcut(grid_->table(), QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut, [this] { DeleteCompany(); });
 
   resize(900, 660);
+}
+
+void TfrmTSH203::showHistory() {
+  std::unique_ptr<RecordLogWindow> log(
+      RecordLogWindow::history(ctx_, RegisterKind::Database, xRecID_, "Database " + edDBName_->text(), this));
+  log->exec();
+}
+
+void TfrmTSH203::showWhoSaw() {
+  std::unique_ptr<RecordLogWindow> log(
+      RecordLogWindow::whoSaw(ctx_, "DatabaseMst", xRecID_, "Database " + edDBName_->text(), this));
+  log->exec();
 }
 
 void TfrmTSH203::setRecord(int custId, const std::string& custName, int recId) {
@@ -236,7 +263,16 @@ DatabaseChange TfrmTSH203::changeFromFields() {
 
 void TfrmTSH203::Save() {
   if (!loaded_) return;
-  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, databaseUpdateStatement(changeFromFields())), xReturn);
+  const DatabaseChange change = changeFromFields();
+  RowStamp stamp;
+  std::vector<std::string> history;
+  try {
+    stamp = rowStamp(ctx_);
+    history = historyStatements(ctx_, RegisterKind::Database, xRecID_, record_.custId, databaseChanges(record_, change));
+  } catch (const sql::SqlError&) {
+    return;  // the server's date could not be read; that was shown
+  }
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, databaseUpdateStatement(change, stamp), {}, history), xReturn);
 }
 
 void TfrmTSH203::AddCompany() {

@@ -46,6 +46,10 @@ class TfrmTSH203 : public QDialog {
 
   // The change the fields hold.
   DatabaseChange changeFromFields();
+  // "History": every stored change of the database, newest first. "Who Saw This": every reveal of
+  // its password.
+  void showHistory();
+  void showWhoSaw();
 
   bool loaded() const { return loaded_; }
   std::string xReturn = "CANCEL";

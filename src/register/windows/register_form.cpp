@@ -1,6 +1,10 @@
 #include "register/windows/register_form.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,6 +46,15 @@ QPushButton* commandButton(const QString& objectName, const QString& caption, co
   return b;
 }
 
+namespace {
+
+int revealMs = 30 * 1000;
+
+}  // namespace
+
+int PasswordBox::revealMilliseconds() { return revealMs; }
+void PasswordBox::setRevealMilliseconds(int ms) { revealMs = ms; }
+
 PasswordBox::PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly,
                              QWidget* parent)
     : QWidget(parent) {
@@ -57,19 +70,72 @@ PasswordBox::PasswordBox(const QString& objectName, const QString& label, int ma
   show_->setToolTip("Show or hide the " + label);
   show_->setCheckable(true);
   show_->setFocusPolicy(Qt::NoFocus);
-  connect(show_, &QToolButton::toggled, this, [this](bool on) { setShown(on); });
+  copy_ = new QToolButton;
+  copy_->setObjectName(objectName + "Copy");
+  copy_->setText("Copy");
+  copy_->setAccessibleName("Copy " + label);
+  copy_->setToolTip("Copy the " + label + " to the clipboard for a short while");
+  copy_->setFocusPolicy(Qt::NoFocus);
+  hideTimer_ = new QTimer(this);
+  hideTimer_->setSingleShot(true);
+  connect(hideTimer_, &QTimer::timeout, this, [this] { setShown(false); });
+  connect(show_, &QToolButton::clicked, this, [this](bool on) { requestShow(on); });
+  connect(copy_, &QToolButton::clicked, this, [this] { copyToClipboard(); });
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   row->addWidget(edit_, 1);
   row->addWidget(show_);
+  row->addWidget(copy_);
   setFocusProxy(edit_);
 }
 
 void PasswordBox::setShown(bool shown) {
   edit_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-  if (show_->isChecked() != shown) show_->setChecked(shown);
+  if (show_->isChecked() != shown) {
+    const QSignalBlocker quiet(show_);
+    show_->setChecked(shown);
+  }
   show_->setText(shown ? "Hide" : "Show");
+  if (shown)
+    hideTimer_->start(revealMs);
+  else
+    hideTimer_->stop();
+}
+
+bool PasswordBox::allowed(Reveal reveal) {
+  // An empty field reveals nothing.
+  return !guard_ || edit_->text().isEmpty() || guard_(reveal);
+}
+
+void PasswordBox::requestShow(bool shown) {
+  setShown(shown && (shown == this->shown() || allowed(Reveal::Show)));
+}
+
+void PasswordBox::copyToClipboard() {
+  if (!allowed(Reveal::Copy)) return;
+  const QString copied = edit_->text();
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(copied);
+  // The clearing outlives this window; it leaves alone whatever the user copied since.
+  QTimer::singleShot(revealMs, qApp, [copied] {
+    QClipboard* board = QApplication::clipboard();
+    if (board->text() == copied) board->clear();
+  });
+}
+
+void PasswordBox::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (watchedWindow_ == window()) return;
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+  watchedWindow_ = window();
+  watchedWindow_->installEventFilter(this);
+}
+
+bool PasswordBox::eventFilter(QObject* watched, QEvent* event) {
+  // The window lost the focus: nobody is looking at the text any more.
+  if (watched == watchedWindow_ && event->type() == QEvent::WindowDeactivate) setShown(false);
+  return QWidget::eventFilter(watched, event);
 }
 
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/grid_columns.h"
+#include "register/register_reveal.h"
 
 class QDialog;
 class QFormLayout;
@@ -16,6 +17,7 @@ class QHBoxLayout;
 class QLayout;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QToolButton;
 
 namespace qrv {
@@ -33,25 +35,57 @@ QLineEdit* textField(const QString& objectName, int maxLength, bool readOnly = f
 QSpinBox* numberField(const QString& objectName, int minimum, int maximum);
 
 // A password field: masked, with a "Show" button beside it that shows the text on request and
-// masks it again on a second press. The row widget holds both.
+// masks it again on a second press, and a "Copy" button that puts the text on the clipboard. With a
+// guard set, both ask it first (it checks the right and records the reveal) and do nothing when it
+// says no. A shown text is masked again after the reveal time and when the window loses the focus;
+// a copied text leaves the clipboard after the same time, unless the clipboard holds something
+// else by then. The row widget holds the field and both buttons.
 class PasswordBox : public QWidget {
   Q_OBJECT
  public:
+  enum class Reveal { Show, Copy };
+  using Guard = std::function<bool(Reveal)>;
+
   PasswordBox(const QString& objectName, const QString& label, int maxLength, bool readOnly = false,
                 QWidget* parent = nullptr);
   QLineEdit* edit() const { return edit_; }
   QToolButton* showButton() const { return show_; }
+  QToolButton* copyButton() const { return copy_; }
   bool shown() const { return edit_->echoMode() == QLineEdit::Normal; }
+  // Shows or masks the text without asking the guard.
   void setShown(bool shown);
+  void setGuard(Guard guard) { guard_ = std::move(guard); }
+  // The Show and Copy buttons: through the guard when there is one and the field holds a text.
+  void requestShow(bool shown);
+  void copyToClipboard();
+
+  // How long a text stays shown or on the clipboard, in milliseconds (tests shorten it).
+  static int revealMilliseconds();
+  static void setRevealMilliseconds(int ms);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  bool allowed(Reveal reveal);
+
   QLineEdit* edit_;
   QToolButton* show_;
+  QToolButton* copy_;
+  QTimer* hideTimer_;
+  Guard guard_;
+  QWidget* watchedWindow_ = nullptr;
 };
 
 // A command button: its caption (with the key it answers to) and the plain command name as its
 // accessible name; Enter in another control of the window never presses it.
 QPushButton* commandButton(const QString& objectName, const QString& caption, const QString& accessibleName);
+
+// The reveal a password box's button asks for.
+inline RevealAction revealActionOf(PasswordBox::Reveal reveal) {
+  return reveal == PasswordBox::Reveal::Show ? RevealAction::Show : RevealAction::Copy;
+}
 
 // Adds a row "label: field" and gives the field the label as its accessible name.
 void addFieldRow(QFormLayout* form, const QString& label, QWidget* field);

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
+#include <memory>
 #include <utility>
 
 #include "app/windows/look.h"
@@ -18,7 +19,10 @@
 #include "common/windows/modal_window.h"
 #include "common/windows/status_bar_widget.h"
 #include "register/register_lists.h"
+#include "register/register_history.h"
+#include "register/register_reveal.h"
 #include "register/register_store.h"
+#include "register/windows/record_log_window.h"
 #include "register/windows/register_form.h"
 
 namespace qrv {
@@ -94,8 +98,14 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   left->addLayout(main);
   left->addStretch();
   auto* buttons = new QHBoxLayout;
+  auto* btnHistory = commandButton("btnHistory", "History", "History");
+  auto* btnWhoSaw = commandButton("btnWhoSaw", "Who Saw This", "Who Saw This");
+  buttons->addWidget(btnHistory);
+  buttons->addWidget(btnWhoSaw);
   buttons->addStretch();
   btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
+  connect(btnHistory, &QPushButton::clicked, this, [this] { showHistory(); });
+  connect(btnWhoSaw, &QPushButton::clicked, this, [this] { showWhoSaw(); });
   left->addLayout(buttons);
   body->addLayout(left, 3);
 
@@ -112,7 +122,30 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   body->addLayout(right, 2);
   statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
 
-  resize(900, 560);
+  // Showing or copying a stored password asks the right and leaves an audit row.
+  const std::pair<PasswordBox*, const char*> passwords[] = {{edSvrPassword_, "SvrPassword"},
+                                                            {edRDPPswd_, "RDPPswd"},
+                                                            {edTeamViewerPswd_, "TeamViewerPswd"},
+                                                            {edAnyDeskPswd_, "AnyDeskPswd"}};
+  for (const auto& [box, column] : passwords)
+    box->setGuard([this, column = std::string(column)](PasswordBox::Reveal reveal) {
+      return authorizeReveal(ctx_, {"ServerMst", xRecID_, xCustID_, column, kFormCode}, revealActionOf(reveal)) ==
+             RevealOutcome::Allowed;
+    });
+
+  resize(960, 560);
+}
+
+void TfrmTSH202::showHistory() {
+  std::unique_ptr<RecordLogWindow> log(
+      RecordLogWindow::history(ctx_, RegisterKind::Server, xRecID_, "Server " + edServerID_->text(), this));
+  log->exec();
+}
+
+void TfrmTSH202::showWhoSaw() {
+  std::unique_ptr<RecordLogWindow> log(
+      RecordLogWindow::whoSaw(ctx_, "ServerMst", xRecID_, "Server " + edServerID_->text(), this));
+  log->exec();
 }
 
 void TfrmTSH202::setRecord(int custId, const std::string& custName, int recId) {
@@ -205,7 +238,16 @@ void TfrmTSH202::Save() {
     fieldOf(failed->field)->setFocus();
     return;
   }
-  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, serverUpdateStatement(r), serverSecrets(r)), xReturn);
+  RowStamp stamp;
+  std::vector<std::string> history;
+  try {
+    stamp = rowStamp(ctx_);
+    history = historyStatements(ctx_, RegisterKind::Server, xRecID_, loadedRecord_.custId, serverChanges(loadedRecord_, r));
+  } catch (const sql::SqlError&) {
+    return;  // the server's date could not be read; that was shown
+  }
+  closeWhenStored(ctx_, this, storeRegisterChange(ctx_, serverUpdateStatement(r, stamp), serverSecrets(r), history),
+                  xReturn);
 }
 
 }  // namespace qrv

@@ -37,6 +37,10 @@ class TfrmTSH202 : public QDialog {
   void Save();
   // The record as the fields hold it.
   ServerRecord recordFromFields() const;
+  // "History": every stored change of the server, newest first. "Who Saw This": every reveal of
+  // its passwords.
+  void showHistory();
+  void showWhoSaw();
 
   bool loaded() const { return loaded_; }
   // "OK" after a save, "CANCEL" otherwise.

@@ -134,9 +134,14 @@ TEST_F(CompanyWindow, AFailedStoreIsToldAndTheWindowStays) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.xReturn, "CANCEL");
   ASSERT_EQ(f.dialogs().callsOf("errorBox").size(), 1u);
-  EXPECT_EQ(test::readFile(f.session().gSQLPath + "SQLError-Config.TXT"),
-            "INSERT INTO DatabaseCO ( [CustID], [ServerID], [DBID], [Default], [CO], [COName], [Branch], [BRName]    ) "
-            "VALUES ( '10','1','1','N','C09','NINE','HQ','HEAD') ;\n");
+  // The stamped INSERT and the history rows that went with it, one batch.
+  const std::string file = test::readFile(f.session().gSQLPath + "SQLError-Config.TXT");
+  EXPECT_EQ(file.rfind("INSERT INTO DatabaseCO ( [CustID], [ServerID], [DBID], [Default], [CO], [COName], [Branch], "
+                       "[BRName], [DTODate], [DTOTime], [DTOUser], [DTOMacID]    ) "
+                       "VALUES ( '10','1','1','N','C09','NINE','HQ','HEAD','2025/12/10','14:05:09','USR01','WS07') ;\n",
+                       0),
+            0u);
+  EXPECT_NE(file.find("INSERT INTO RegisterHistory"), std::string::npos);
 }
 
 }  // namespace

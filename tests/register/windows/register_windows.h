@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/windows/grid_view.h"
+#include "schema/catalogue.h"
 #include "support/register_fixture.h"
 
 namespace qrv::test {
@@ -93,6 +94,12 @@ inline void expectAccessibleNames(const QWidget* window) {
 class RegisterWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Saves stamp their rows with the server's date; reveals are audited on the main database by a
+    // user who holds the right to see the register's passwords.
+    f.connectCommon();
+    f.connectMain();
+    f.exec(f.ctx().gData, schema::createTableText("SYSAudit", schema::suiteCatalogue().find("SYSAudit")->columns));
+    f.session().gAccessRules.append({"TSH", 5, "Y", "Reveal register passwords"});
     f.writeMachineConfig("SQLite", "config.db");
     f.addCustomer(10, "Coastal Foods", "A", "D00003");
     f.addCustomer(11, "acme retail", "S", "D00001");
