@@ -225,6 +225,9 @@ void frmMAIN000::buildMenu() {
   QAction* week = master->addAction("&My Week", this, [this] { ShowMDIChild("TSH010", "QUORVEL : My Week"); });
   week->setObjectName("MNU115_MyWeek");
   week->setShortcuts({QKeySequence("Alt+3"), QKeySequence("Ctrl+Alt+3")});
+  QAction* reports = master->addAction("Time &Reports", this, [this] { ShowMDIChild("TSH300", "QUORVEL : Time Reports"); });
+  reports->setObjectName("MNU130_TimeReports");
+  reports->setShortcuts({QKeySequence("Alt+4"), QKeySequence("Ctrl+Alt+4")});
   QAction* servers = master->addAction("Quorvel Licnesed Servers", this,
                                        [this] { ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"); });
   servers->setObjectName("MNU120_QuorvelLicnesedServers1");
@@ -276,6 +279,8 @@ void frmMAIN000::buildToolBar() {
       [this] { swopModules(); });
   add("btnMyWeek", themedIcon("x-office-calendar", QStyle::SP_FileDialogContentsView, st), "[Alt-3] - My Week",
       [this] { ShowMDIChild("TSH010", "QUORVEL : My Week"); });
+  add("btnTimeReports", themedIcon("x-office-presentation", QStyle::SP_FileDialogInfoView, st), "[Alt-4] - Time Reports",
+      [this] { ShowMDIChild("TSH300", "QUORVEL : Time Reports"); });
   toolBar_->addSeparator();
   add("btnMainPrint", themedIcon("document-print", QStyle::SP_FileIcon, st), "Print Screen/Grid",
       [this] { ButtonControl("PRINT"); }, QKeySequence("Ctrl+P"));
@@ -759,7 +764,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   buildWindow();
   // No working window opens without a signed-in session, however it is asked for.
   if (!signedIn_) return false;
-  if (code != "TSH000" && code != "TSH010" && code != "TSH200") return false;
+  if (code != "TSH000" && code != "TSH010" && code != "TSH200" && code != "TSH300") return false;
   if (!newInstance)
     for (QMdiSubWindow* w : mdi_->subWindowList())
       if (auto* child = qobject_cast<WorkingWindow*>(w->widget()); child && child->formCode() == q(code)) {
@@ -796,6 +801,7 @@ bool frmMAIN000::ShowMDIChild(const std::string& code, const std::string& title,
   w->setWindowTitle(child->windowTitle().isEmpty() ? q(title) : child->windowTitle());
   w->setWindowIcon(themedIcon(code == "TSH000"   ? "appointment-new"
                               : code == "TSH010" ? "x-office-calendar"
+                              : code == "TSH300" ? "x-office-presentation"
                                                  : "network-server",
                               QStyle::SP_FileIcon, style()));
   // A working window fills the working area below its 10 pixels from the top, so that its grid gets
