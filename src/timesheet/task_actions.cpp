@@ -172,10 +172,13 @@ TaskActionOutcome deleteTask(AppContext& ctx, std::int64_t recID, const std::str
   if (!ownsTask(signedInTechCode, *row) &&
       !sfqrv_CheckUserAccess(ctx, kTimeSheetRightsModule, kDeleteOtherTechniciansTaskRule, "Y"))
     return TaskActionOutcome::Refused;
-  if (!checkTaskDateUnlocked(ctx, row->DateStarted, {LockedTaskChange::Delete, recID, row->Account}))
-    return TaskActionOutcome::Refused;
+  // A task that cannot go is refused before the question; a supervisor's over-ride of the lock date
+  // is asked after it, so that a declined delete leaves no over-ride in the audit trail.
+  if (!taskDateMayUnlock(ctx, row->DateStarted)) return TaskActionOutcome::Refused;
   if (!sfg_QuestionDlg(ctx, "Delete Task", std::string(kDeleteTaskQuestion) + "\r\r" + taskSummary(*row)))
     return TaskActionOutcome::Declined;
+  if (!checkTaskDateUnlocked(ctx, row->DateStarted, {LockedTaskChange::Delete, recID, row->Account}))
+    return TaskActionOutcome::Refused;
 
   Session& s = ctx.session;
   sfg_ClearSQL(s);

@@ -99,6 +99,15 @@ bool checkTaskDateUnlocked(AppContext& ctx, const std::string& date, const Locke
   return auditLockedChange(ctx, date, *lock, action);
 }
 
+bool taskDateMayUnlock(AppContext& ctx, const std::string& date) {
+  const std::optional<std::string> lock = lockDate(ctx);
+  if (!lock) return false;
+  if (lock->empty() || !fullDate(date) || date >= *lock) return true;
+  const std::string value = sfqrv_GetAccess(ctx.session, kTimeSheetRightsModule, kLockedTaskDateRule);
+  if (value.size() == 1 && std::string("YSFGDWV").find(value) != std::string::npos) return true;
+  return sfqrv_CheckUserAccess(ctx, kTimeSheetRightsModule, kLockedTaskDateRule, "Y");
+}
+
 bool checkTaskSaveUnlocked(AppContext& ctx, const TaskForm& form, const TaskState& state) {
   if (state.sUpdateMode != "Y")
     return checkTaskDateUnlocked(ctx, form.dateStarted, {LockedTaskChange::Create, 0, form.account});

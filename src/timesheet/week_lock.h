@@ -41,6 +41,11 @@ struct LockedTaskAction {
 // why. Uses statement buffer 1: call it before the write's statements are built.
 bool checkTaskDateUnlocked(AppContext& ctx, const std::string& date, const LockedTaskAction& action = {});
 
+// Before a question that comes ahead of the write (a delete's): false, with the access window,
+// only when the date is locked and the user's rule allows neither the change nor an over-ride. The
+// over-ride itself, and its audit row, are left to checkTaskDateUnlocked after the question.
+bool taskDateMayUnlock(AppContext& ctx, const std::string& date);
+
 // The check of a checked task form before its save: a new task (sUpdateMode other than "Y") by its
 // date as Create; a change by the date stored in its row (read afresh) and, when the form moves it
 // to another date, by that date too, both as Change. False when refused (shown). Statement buffer 1.

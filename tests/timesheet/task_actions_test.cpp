@@ -131,6 +131,26 @@ TEST_F(TaskActionsTest, DeleteTaskOfWhomWithWhichRight) {
   }
 }
 
+TEST_F(TaskActionsTest, ADeclinedDeleteOfALockedTaskAsksNoSupervisorAndAuditsNothing) {
+  Session& s = f.session();
+  s.gAPFrom = "2025/12/10";
+  s.gBranch = "001";
+  s.gAccessRules.append({"TSH", 4, "S", "Locked tasks"});
+  const auto id = f.addTimeSheet("ACC001", "2025/12/09", 1.5, "locked");
+  f.dialogs().supervisorAnswers = {true};
+  f.dialogs().answers = {false};
+  EXPECT_EQ(deleteTask(f.ctx(), id, "T01"), TaskActionOutcome::Declined);
+  EXPECT_TRUE(f.dialogs().callsOf("supervisor").empty());
+  EXPECT_EQ(f.count("SYSAudit"), 0);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 1);
+  // Answered Yes, the over-ride is asked and recorded with the delete.
+  f.dialogs().answers = {true};
+  EXPECT_EQ(deleteTask(f.ctx(), id, "T01"), TaskActionOutcome::Done);
+  EXPECT_EQ(f.dialogs().callsOf("supervisor").size(), 1u);
+  EXPECT_EQ(f.count("SVMTimeSheet"), 0);
+  EXPECT_GT(f.count("SYSAudit"), 0);
+}
+
 TEST_F(TaskActionsTest, DeletedTaskValuesAreInTheAuditTrailOfItsTransaction) {
   const auto id = f.addTimeSheet("ACC002", "2025/12/08", 2.75, "");
   const std::string notes = std::string(60, 'a') + "O'Brien " + std::string(45, 'b') + "\xC3\xA9t\xC3\xA9";  // 116 characters

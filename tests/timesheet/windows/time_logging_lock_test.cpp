@@ -140,8 +140,9 @@ TEST_F(TimeLoggingLockTest, LockedTasksNeedTheRuleInEveryWriteAndAreAudited) {
           break;
         case Action::Delete:
           EXPECT_EQ(f.count("SVMTimeSheet", "RecID = " + std::to_string(id)), g.allowed ? 0 : 1);
-          // A refusal comes before the question: nothing is asked of a task that cannot go.
-          EXPECT_EQ(f.dialogs().callsOf("question").size(), g.allowed ? 1u : 0u);
+          // Nothing is asked of a task that cannot go; a supervisor's over-ride is asked after the
+          // question, so that a declined delete leaves no over-ride behind.
+          EXPECT_EQ(f.dialogs().callsOf("question").size(), g.allowed || !g.supervisor.empty() ? 1u : 0u);
           EXPECT_EQ(slot(1), g.allowed ? "The task was deleted" : std::string("The task was NOT deleted : ") + kLockNote);
           break;
         case Action::Close:
