@@ -1,7 +1,8 @@
 // The installation register at size: 5,000 customers, 20,000 servers and 100,000 databases on the
 // embedded database. Measured as the user meets them: opening the customer list (the register
 // connection, the window and its first screenful), a search by name and by suite account, and
-// opening a customer's servers with their users and the first server's databases. Each is compared
+// opening a customer's servers with their users and the first server's databases; each keystroke of
+// the register's one search, and a record's history. Each is compared
 // with a floor measured in the same run: the same statements through the register connection,
 // reading as many rows as the window shows, without any window.
 #include <benchmark/benchmark.h>
@@ -18,7 +19,10 @@
 #include "data/app_context.h"
 #include "data/sql_builder.h"
 #include "platform/clock.h"
+#include "register/register_history.h"
 #include "register/register_lists.h"
+#include "register/register_search.h"
+#include "register/windows/record_log_window.h"
 #include "register/windows/customer_list_window.h"
 #include "register/windows/register_window.h"
 #include "register/windows/servers_window.h"
@@ -35,6 +39,7 @@ constexpr int kCustomers = 5000;
 constexpr int kServersPerCustomer = 4;    // 20,000 servers
 constexpr int kDatabasesPerServer = 5;    // 100,000 databases
 constexpr int kShownRows = GridModel::kBatchRows;
+constexpr int kHistoryPerServer = 10;     // 200,000 history rows
 
 class RegisterBench {
  public:
@@ -103,6 +108,16 @@ class RegisterBench {
               ")");
       }
     }
+    flush(c, batch, pending);
+    // A history for every server: changes of its description, newest last.
+    for (int server = 1; server <= kCustomers * kServersPerCustomer; ++server)
+      for (int change = 1; change <= kHistoryPerServer; ++change)
+        add("INSERT INTO RegisterHistory ([RecordKind], [RecordID], [CustID], [FieldName], [OldText], [NewText], "
+            "[DTODate], [DTOTime], [DTOUser], [DTOMacID]) VALUES (" +
+            QuotedStrArray({"Server", std::to_string(server), std::to_string(1 + (server - 1) / kServersPerCustomer),
+                            "Description", "server " + std::to_string(change - 1), "server " + std::to_string(change),
+                            "2025/12/10", "14:05:09", "USR01", "WS07"}) +
+            ")");
     flush(c, batch, pending);
   }
 
@@ -231,6 +246,71 @@ void BM_OpenServers_Floor(benchmark::State& state) {
   ctx.cfgData.CloseDB_CFG();
 }
 BENCHMARK(BM_OpenServers_Floor)->Arg(1)->Arg(2500)->Arg(kCustomers)->Unit(benchmark::kMillisecond);
+
+// ---- The register's one search, keystroke by keystroke
+
+// What a user types, and the text of each keystroke: a customer's number, a database name found in
+// every customer, a pharmacy, and a text found nowhere (every row is read).
+const char* const kTyped[] = {"04999", "qrv-3", "pharm", "zzzzz"};
+
+void BM_FindKeystroke(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  std::unique_ptr<TfrmTSH200> list(static_cast<TfrmTSH200*>(createRegisterWindow(ctx, nullptr)));
+  list->show();
+  const std::string typed = kTyped[state.range(0)];
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    for (std::size_t n = 1; n <= typed.size(); ++n) {
+      list->findText()->setText(QString::fromStdString(typed.substr(0, n)));
+      list->runFind();
+      hits = list->hits().size();
+    }
+  }
+  state.SetLabel("'" + typed + "', per keystroke");
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["keystroke ms"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * typed.size()) / 1000.0,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  list->close();
+}
+BENCHMARK(BM_FindKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The floor: the same rows read by the register connection without any text compared.
+void BM_FindKeystroke_Floor(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  ctx.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+  for (auto _ : state)
+    for (const char* table : {"CustMst", "ServerMst", "DatabaseMst", "DatabaseCO"})
+      benchmark::DoNotOptimize(readRows(ctx, std::string("SELECT COUNT([RecID]) FROM ") + table, 1));
+  state.SetLabel("every row counted, one keystroke");
+  ctx.cfgData.CloseDB_CFG();
+}
+BENCHMARK(BM_FindKeystroke_Floor)->Unit(benchmark::kMillisecond);
+
+// ---- A record's history
+
+void BM_History(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  std::unique_ptr<TfrmTSH200> list(static_cast<TfrmTSH200*>(createRegisterWindow(ctx, nullptr)));
+  const int server = static_cast<int>(state.range(0));
+  int rows = 0;
+  for (auto _ : state) {
+    std::unique_ptr<RecordLogWindow> log(RecordLogWindow::history(ctx, RegisterKind::Server, server, "Server", nullptr));
+    rows = log->grid()->model()->rowCount();
+  }
+  state.counters["rows shown"] = rows;
+  list->close();
+}
+BENCHMARK(BM_History)->Arg(1)->Arg(kCustomers * kServersPerCustomer)->Unit(benchmark::kMillisecond);
+
+void BM_History_Floor(benchmark::State& state) {
+  AppContext& ctx = bench().ctx();
+  ctx.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+  const int server = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(readHistory(ctx, RegisterKind::Server, server).size());
+  ctx.cfgData.CloseDB_CFG();
+}
+BENCHMARK(BM_History_Floor)->Arg(1)->Arg(kCustomers * kServersPerCustomer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qrv

@@ -119,10 +119,13 @@ std::vector<std::string> historyStatements(AppContext& ctx, RegisterKind kind, i
 }
 
 std::vector<HistoryEntry> readHistory(AppContext& ctx, RegisterKind kind, int recId) {
+  // The row number is the program's own integer, written as a number: on the embedded database a
+  // parameter compared with an int column is converted row by row and the index goes unused.
   auto rs = ctx.cfgData.query(
       "SELECT [DTODate], [DTOTime], [DTOUser], [DTOMacID], [FieldName], [OldText], [NewText] "
-      "FROM RegisterHistory WITH (NOLOCK) WHERE [RecordKind] = :Kind AND [RecordID] = :RecID ORDER BY [RecID] DESC",
-      {{"Kind", registerKindText(kind)}, {"RecID", std::int64_t{recId}}});
+      "FROM RegisterHistory WITH (NOLOCK) WHERE [RecordKind] = :Kind AND [RecordID] = " +
+          std::to_string(recId) + " ORDER BY [RecID] DESC",
+      {{"Kind", registerKindText(kind)}});
   std::vector<HistoryEntry> entries;
   while (rs->next())
     entries.push_back({rs->text("DTODate"), rs->text("DTOTime"), rs->text("DTOUser"), rs->text("DTOMacID"),

@@ -35,11 +35,32 @@ inline constexpr std::size_t kSearchTextLimit = 200;
 // Hits of each kind at most; the window says when a kind has more.
 inline constexpr int kSearchHitsPerKind = 50;
 
-// The statement of one kind: the first `limit` rows whose texts are LIKE :Pattern.
-std::string registerSearchSql(SearchKind kind, int limit);
+// The statement of one kind: the first `limit` rows whose texts are LIKE :Pattern (only among the
+// rows `within` when given).
+std::string registerSearchSql(SearchKind kind, int limit, const std::vector<int>* within = nullptr);
 
 // The hits for the trimmed `text` (nothing for an empty text), customers first, then servers,
 // databases and companies, each kind by name. Throws sql::SqlError on a read failure.
 std::vector<SearchHit> searchRegister(AppContext& ctx, std::string_view text, int perKind = kSearchHitsPerKind);
+
+// The same search as the user types: a text that holds the previous one looks again only at the
+// rows the previous one found, for each kind whose hits were all there (fewer than the limit), so
+// that typing on never reads the whole register again. Its answers are searchRegister's.
+class IncrementalSearch {
+ public:
+  explicit IncrementalSearch(int perKind = kSearchHitsPerKind) : perKind_(perKind) {}
+  std::vector<SearchHit> search(AppContext& ctx, std::string_view text);
+  // Forgets the previous text (the register may have changed since).
+  void reset();
+
+ private:
+  struct Kind {
+    bool whole = false;
+    std::vector<int> ids;
+  };
+  int perKind_;
+  std::string last_;
+  Kind kinds_[4];
+};
 
 }  // namespace qrv

@@ -101,3 +101,29 @@ TEST_F(RegisterWideSearch, EachKindStopsAtItsLimit) {
 
 }  // namespace
 }  // namespace qrv
+
+namespace qrv {
+namespace {
+
+TEST_F(RegisterWideSearch, TypingOnGivesTheSameHitsAsASearchFromScratch) {
+  for (int i = 0; i < 6; ++i) f.addServer(11, 20 + i, "Rack " + std::to_string(i) + (i % 2 ? " east" : " west"));
+  // Typed on and typed back, with a kind at its limit (3) and kinds with no hit at all.
+  const char* typed[] = {"r", "ra", "rac", "rack", "rack 1", "rack 1 e", "rack 1 w", "rack", "rack 5", "o", "oa", "oas",
+                         "OAS", "oast", "coast", "x", "xy", ""};
+  IncrementalSearch incremental(3);
+  auto names = [](const std::vector<SearchHit>& hits) {
+    std::vector<std::string> n;
+    for (const SearchHit& h : hits) n.push_back(searchKindText(h.kind) + ":" + h.name);
+    return n;
+  };
+  for (const char* text : typed)
+    EXPECT_EQ(names(incremental.search(f.ctx(), text)), names(searchRegister(f.ctx(), text, 3))) << "'" << text << "'";
+  // After a reset a row added meanwhile is found.
+  EXPECT_TRUE(incremental.search(f.ctx(), "zebra").empty());
+  f.addCustomer(30, "Zebra Crossing");
+  incremental.reset();
+  EXPECT_EQ(names(incremental.search(f.ctx(), "zebra c")), std::vector<std::string>{"Customer:Zebra Crossing"});
+}
+
+}  // namespace
+}  // namespace qrv

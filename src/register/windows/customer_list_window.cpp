@@ -184,11 +184,13 @@ void TfrmTSH200::runFind() {
   findTimer_->stop();
   hits_.clear();
   const std::string text = ss(edFind_->text());
+  if (trimText(text).empty()) finder_.reset();
   if (!trimText(text).empty()) {
     try {
-      hits_ = searchRegister(ctx_, text);
+      hits_ = finder_.search(ctx_, text);
     } catch (const std::exception& e) {
       hits_.clear();
+      finder_.reset();
       sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on the register search :-\r") + e.what(), kFormCode,
                    "RunFind");
     }
@@ -237,6 +239,7 @@ void TfrmTSH200::openHit(int row) {
     }
   }
   // What was stored shows at once.
+  finder_.reset();
   runFind();
   if (row < hitGrid_->model()->rowCount()) hitGrid_->setCurrentRow(row);
 }

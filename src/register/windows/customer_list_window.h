@@ -92,6 +92,7 @@ class TfrmTSH200 : public WorkingWindow, public GridHost {
   QTimer* findTimer_;
   GridView* hitGrid_;
   std::vector<SearchHit> hits_;
+  IncrementalSearch finder_;
 };
 
 }  // namespace qrv
