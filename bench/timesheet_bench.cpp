@@ -447,6 +447,8 @@ class Bench {
     std::vector<Statement> copy = {{periodTasksStatement(s, tech, addDaysToDateText(dates[0], -7),
                                                          addDaysToDateText(dates[0], -1)),
                                     kAll}};
+    // The inserts go in one transaction, as the window writes them.
+    Statement inserts{"", 0, true};
     for (const TimeSheetRow& t : last) {
       copy.push_back({debtorAccountStatement(s, t.Account), 1});
       CellTask cell = copiedCellTask(t, tech, addDaysToDateText(t.DateStarted, 7));
@@ -457,8 +459,9 @@ class Bench {
       cell.state.sCategory = t.Category;
       cell.state.sLOB = t.LOB;
       cell.state.sHours = t.Hours;
-      copy.push_back({taskInsertStatement(ctx, cell.form, cell.state), 0, true});
+      inserts.text += (inserts.text.empty() ? "" : " ;\n") + taskInsertStatement(ctx, cell.form, cell.state);
     }
+    copy.push_back(inserts);
     copy.push_back(weekTasks);
     measure("copy last week with hours (" + std::to_string(last.size()) + " tasks)", copy, [&] {
       site_.answerYes();

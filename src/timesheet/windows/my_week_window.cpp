@@ -774,11 +774,21 @@ bool TfrmTSH010::copyLastWeekWithHours() {
                                std::to_string(tasks.size()) + (tasks.size() == 1 ? " new task." : " new tasks.");
   if (!sfg_QuestionDlg(ctx_, kWindowTitle, question)) return false;
 
-  // Every task passes the time logging window's checks first; one refusal copies nothing.
+  // Every task passes the time logging window's checks first; one refusal copies nothing. The copies
+  // are logged at one moment, read once.
+  std::string loggedDate, loggedTime;
+  try {
+    loggedDate = sfg_Date(ctx_, 0);
+    loggedTime = sfg_Time(ctx_.clock);
+  } catch (const sql::SqlError&) {
+    return false;  // the server's date could not be read; that was shown
+  }
   std::vector<CellTask> cells;
   bool lockAsked = false;
   for (const TimeSheetRow& task : tasks) {
     CellTask cell = copiedCellTask(task, techCode_, addDaysToDateText(trimText(task.DateStarted), 7));
+    cell.state.sDateLogged = loggedDate;
+    cell.state.sTimeLogged = loggedTime;
     const int day = std::max(weekdayOfDate(cell.form.dateStarted), 0);
     WeekRow named;
     named.account = task.Account;
