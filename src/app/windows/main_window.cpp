@@ -232,6 +232,15 @@ void frmMAIN000::buildMenu() {
                                        [this] { ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers"); });
   servers->setObjectName("MNU120_QuorvelLicnesedServers1");
   servers->setShortcuts({QKeySequence("Alt+2"), QKeySequence("Ctrl+Alt+2")});
+  // The register's one search from anywhere: the register (opened or brought forward) with the
+  // focus in its search field.
+  QAction* find = master->addAction("Find in Register", this, [this] {
+    ShowMDIChild("TSH200", "QUORVEL : Licnesed Servers", false);
+    if (WorkingWindow* child = activeChild(); child && child->formCode() == "TSH200")
+      QMetaObject::invokeMethod(child, "focusFind");
+  });
+  find->setObjectName("MNU121_FindInRegister");
+  find->setShortcut(QKeySequence("Ctrl+Shift+R"));
   QMenu* exitMenu = menuBar()->addMenu("     E&xit          ");
   exitMenu->menuAction()->setObjectName("mnuExit");
   QAction* exit = exitMenu->addAction("&Exit", this, [this] {
