@@ -784,7 +784,6 @@ bool TfrmTSH010::copyLastWeekWithHours() {
     return false;  // the server's date could not be read; that was shown
   }
   std::vector<CellTask> cells;
-  bool lockAsked = false;
   for (const TimeSheetRow& task : tasks) {
     CellTask cell = copiedCellTask(task, techCode_, addDaysToDateText(trimText(task.DateStarted), 7));
     cell.state.sDateLogged = loggedDate;
@@ -798,15 +797,16 @@ bool TfrmTSH010::copyLastWeekWithHours() {
       statusBar_->display("Error", "Nothing was copied : the task for " + where + " was refused", 2);
       return false;
     }
-    // A locked day asks its rule once for the whole copy.
-    if (!lockAsked && !lock_.empty() && cell.form.dateStarted < lock_) {
-      lockAsked = true;
-      if (!checkTaskSaveUnlocked(ctx_, cell.form, cell.state)) {
-        statusBar_->display("Error", "Nothing was copied : " + lockedDateNote(ctx_, cell.form.dateStarted), 1);
-        return false;
-      }
-    }
     cells.push_back(std::move(cell));
+  }
+  // A locked day asks its rule once for the whole copy, once every task has passed its checks, so
+  // that an over-ride is recorded only for a copy that is then written.
+  const CellTask* firstLocked = nullptr;
+  for (const CellTask& cell : cells)
+    if (!firstLocked && !lock_.empty() && cell.form.dateStarted < lock_) firstLocked = &cell;
+  if (firstLocked && !checkTaskSaveUnlocked(ctx_, firstLocked->form, firstLocked->state)) {
+    statusBar_->display("Error", "Nothing was copied : " + lockedDateNote(ctx_, firstLocked->form.dateStarted), 1);
+    return false;
   }
   sfg_ClearSQL(ctx_.session);
   for (const CellTask& cell : cells) sfg_AddSQL(ctx_.session, taskInsertStatement(ctx_, cell.form, cell.state), "");

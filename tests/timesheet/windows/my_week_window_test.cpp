@@ -399,6 +399,47 @@ TEST_F(MyWeekWindowTest, CopyLastWeekWithHoursCopiesEveryTaskToTheSameWeekdaysIn
   EXPECT_EQ(slot(1), "3 tasks of last week copied");
 }
 
+TEST_F(MyWeekWindowTest, ACopyIntoLockedDaysAsksTheRuleOnceAndOnlyForACopyThatIsWritten) {
+  Session& s = f.session();
+  s.gAPFrom = "2025/12/10";  // Monday and Tuesday of this week are locked
+  s.gBranch = "001";
+  task("ACC001", "2025/12/01", 2, "monday");
+  task("ACC001", "2025/12/02", 1, "tuesday");
+  task("ACC001", "2025/12/03", 1, "wednesday");
+  const std::string audits = "Description1 = 'Locked Task Date Over-Ride'";
+  struct Case {
+    const char* name;
+    const char* rule;
+    std::vector<bool> supervisor;
+    bool refusedTask;  // a task the checks refuse as well
+    int copied;
+    int lockAudits;
+  } cases[] = {
+      {"no rule", nullptr, {}, false, 0, 0},
+      {"over-ride refused", "S", {false}, false, 0, 0},
+      {"over-ride granted, a task refused", "S", {true}, true, 0, 0},
+      {"over-ride granted", "S", {true}, false, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.run("DELETE FROM SVMTimeSheet WHERE DateStarted >= '2025/12/08' OR Account = 'NOPE99'");
+    f.run("DELETE FROM SYSAudit");
+    if (c.refusedTask) task("NOPE99", "2025/12/05", 1, "gone");
+    s.gAccessRules.clear();
+    if (c.rule) s.gAccessRules.append({"TSH", kLockedTaskDateRule, c.rule, "Locked tasks"});
+    f.dialogs().calls.clear();
+    f.dialogs().supervisorAnswers = c.supervisor;
+    f.dialogs().answers = {true};
+    w.reset();
+    open();
+    EXPECT_EQ(w->copyLastWeekWithHours(), c.copied > 0);
+    EXPECT_EQ(f.count("SVMTimeSheet", "DateStarted >= '2025/12/08'"), c.copied);
+    EXPECT_EQ(f.count("SYSAudit", audits), c.lockAudits);
+    // The rule is asked once for the copy, and not at all when a task is refused first.
+    EXPECT_EQ(f.dialogs().callsOf("supervisor").size(), c.refusedTask ? 0u : c.supervisor.size());
+  }
+}
+
 TEST_F(MyWeekWindowTest, ACopyWithATaskTheChecksRefuseCopiesNothing) {
   task("ACC001", "2025/12/01", 2, "fine");
   task("NOPE99", "2025/12/02", 1, "an account no longer on file");
