@@ -370,7 +370,11 @@ ChartData reportChartData(const TimeReport& report, int maxBars) {
   const std::size_t shown = std::min(bars.size(), static_cast<std::size_t>(maxBars > 0 ? maxBars : 1));
   const bool others = bars.size() > shown;
   for (std::size_t i = 0; i < shown + (others ? 1 : 0); ++i) {
-    chart.categories.push_back(i < shown ? bars[i]->label1 : "Others");
+    // Customers and technicians by their codes: short enough for an axis (the table has the names).
+    const bool byCode = r.first == Grouping::Customer || r.first == Grouping::Technician;
+    chart.categories.push_back(i >= shown ? std::string("Others")
+                               : byCode && !bars[i]->key1.empty() ? bars[i]->key1
+                                                                  : bars[i]->label1);
     for (std::size_t s = 0; s < stacks.size(); ++s) {
       double v = 0;
       for (std::size_t b = i; b < (i < shown ? i + 1 : bars.size()); ++b) {

@@ -142,7 +142,8 @@ namespace qrv {
 
 // What the chart draws: one bar per first-level group (the largest `maxBars`, the rest together as
 // "Others"), stacked by billing code unless the report groups by billing code, where each bar is
-// one piece. `series` are the stacks, each with one value per category.
+// one piece. `series` are the stacks, each with one value per category. Customers and technicians
+// are named by their codes, other groups as the table names them.
 struct ChartSeries {
   std::string name;
   std::vector<double> values;

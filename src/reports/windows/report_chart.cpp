@@ -17,7 +17,7 @@ namespace {
 // A category caption short enough for an axis.
 QString axisCaption(const std::string& text) {
   QString t = qs(text);
-  return t.size() > 32 ? t.left(31) + QChar(0x2026) : t;
+  return t.size() > 24 ? t.left(23) + QChar(0x2026) : t;
 }
 
 QChart* newChart(const QString& title) {
@@ -33,6 +33,10 @@ QChart* newChart(const QString& title) {
 void addAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categories, double most, bool horizontal) {
   auto* cats = new QBarCategoryAxis;
   cats->append(categories);
+  QFont small = cats->labelsFont();
+  small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1));
+  cats->setLabelsFont(small);
+  cats->setTruncateLabels(false);  // a caption shows whole (they are kept short), never as "..."
   auto* hours = new QValueAxis;
   hours->setTitleText("Hours");
   hours->setLabelFormat("%.1f");
@@ -47,8 +51,8 @@ void addAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categ
 
 }  // namespace
 
-QChart* groupsChart(const TimeReport& report) {
-  const ChartData data = reportChartData(report);
+QChart* groupsChart(const TimeReport& report, int maxBars) {
+  const ChartData data = reportChartData(report, maxBars);
   QChart* chart = newChart("Hours by " + qs(groupingText(report.request)));
   if (data.categories.empty()) return chart;
   // The largest group at the top: horizontal bars are drawn from the bottom up.

@@ -15,7 +15,8 @@ class QChart;
 namespace qrv {
 
 // A new chart (the caller owns it) for each view.
-QChart* groupsChart(const TimeReport& report);
+// `maxBars`: the largest groups shown, the rest as one bar "Others".
+QChart* groupsChart(const TimeReport& report, int maxBars = 10);
 QChart* weekByDayChart(const std::vector<WeekOfDays>& weeks, const QString& technician);
 QChart* shortDaysChart(const DaysLogged& days);
 

@@ -586,8 +586,8 @@ void TfrmTSH300::showChart() {
     chart = shortDaysChart(days_);
   else if (cmbChart_->currentIndex() == 1 && !weeksTech_.empty())
     chart = weekByDayChart(weeks_, qs(weeksTech_));
-  else
-    chart = groupsChart(report_);
+  else  // as many bars as the chart's height shows with their captions (ten at most)
+    chart = groupsChart(report_, std::clamp((chartView_->height() - 140) / 20, 4, 10));
   QChart* old = chartView_->chart();
   chartView_->setChart(chart);
   delete old;
