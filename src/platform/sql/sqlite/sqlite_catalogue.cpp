@@ -107,8 +107,10 @@ void openCatalogue(sqlite3* db) {
   } else if (fileFormat(db) < kFileFormat) {
     try {
       inWriteTransaction(db, [&] {
-        if (fileFormat(db) >= kFileFormat) return;  // brought up to date by another process meanwhile
-        upgradeTables(db);
+        const int format = fileFormat(db);
+        if (format >= kFileFormat) return;  // brought up to date by another process meanwhile
+        if (format < 1) upgradeTables(db);
+        ensureAllOwnIndexes(db);  // format 2: the embedded database's own indexes
         setFileFormat(db);
       });
     } catch (const SqlError& e) {

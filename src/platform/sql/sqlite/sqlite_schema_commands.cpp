@@ -191,6 +191,7 @@ void createTable(sqlite3* db, const tsql::CreateTable& ct) {
     }
   }
   if (ct.primaryKey) addPrimaryKey(db, t, *ct.primaryKey);
+  ensureOwnIndexes(db, t.name);
 }
 
 void addColumns(sqlite3* db, TableMeta& t, const tsql::AddColumns& add) {
@@ -398,6 +399,7 @@ void createIndex(sqlite3* db, const tsql::CreateIndex& ci) {
   };
   for (const auto& [c, desc] : keys) addColumn(c, desc, false);
   for (const auto* c : included) addColumn(c, false, true);
+  ensureOwnIndexes(db, t.name);
 }
 
 void dropIndex(sqlite3* db, const tsql::DropIndex& d) {
@@ -412,6 +414,7 @@ void dropIndex(sqlite3* db, const tsql::DropIndex& d) {
                      "'. It is being used for PRIMARY KEY constraint enforcement.");
     if (ix.sqliteName) exec(db, "DROP INDEX " + quoteName(*ix.sqliteName));
     deleteIndexRecord(db, t->objectId, ix.indexId);
+    ensureOwnIndexes(db, t->name);
     return;
   }
   throw SqlError(missing);
@@ -472,6 +475,7 @@ struct Runner {
           else dropConstraint(db, t, action);
         },
         a.action);
+    ensureOwnIndexes(db, t.name);
   }
 };
 

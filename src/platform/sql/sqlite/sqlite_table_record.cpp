@@ -1,5 +1,7 @@
 #include "platform/sql/sqlite/sqlite_table_record.h"
 
+#include <set>
+
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/sql/sqlite/tsql_translate.h"
@@ -264,6 +266,7 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
     }
   }
   for (const auto& [name, sql] : indexes) {
+    if (isOwnIndex(name)) continue;  // made again by ensureOwnIndexes where its columns are still there
     try {
       exec(db, sql);
     } catch (const SqlError& e) {
@@ -274,6 +277,101 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
                      "name 'dbo." + t.name + "' and the index name '" + index + "'.");
     }
   }
+}
+
+namespace {
+
+struct OwnIndex {
+  const char* table;
+  const char* name;  // SQLite's name
+  std::vector<const char*> columns;
+};
+
+const std::vector<OwnIndex>& ownIndexes() {
+  static const std::vector<OwnIndex> list = {
+      {"DEBMaster", "qrv_own:DEBMaster.TradeName", {"CO", "Branch", "TradeName"}},
+      {"DEBMaster", "qrv_own:DEBMaster.LegalName", {"CO", "Branch", "LegalName"}},
+  };
+  return list;
+}
+
+// Without statistics SQLite takes an equality on an index's first columns to leave a handful of
+// rows, so it walks DEBMaster_idx02 for a company and branch in name order (every debtor of the
+// branch) rather than seek the three name ranges. The table's shape is stated instead, the same
+// for every site: a company and branch hold many rows, a name or code few. SQLite reads it with
+// the schema; the statement is made again whenever the table's indexes change.
+void stateShape(sqlite3* db, const std::string& table) {
+  exec(db, "ANALYZE sqlite_schema");  // makes sqlite_stat1 when missing; reloads what it holds
+  {
+    Statement d(db, "DELETE FROM sqlite_stat1 WHERE tbl = ?");
+    d.bind(1, table);
+    d.run();
+  }
+  std::vector<std::pair<std::string, bool>> indexes;  // name, unique
+  {
+    Statement q(db, "SELECT name, \"unique\" FROM pragma_index_list(?)");
+    q.bind(1, table);
+    while (q.step()) indexes.emplace_back(q.text(0), q.integer(1) != 0);
+  }
+  for (const auto& [index, unique] : indexes) {
+    std::vector<std::string> columns;
+    {
+      Statement c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+      c.bind(1, index);
+      while (c.step()) columns.push_back(lowerAscii(c.text(0)));
+    }
+    std::string stat = "1000000";
+    bool selective = false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (!selective && (columns[i] == "co" || columns[i] == "branch")) {
+        stat += " 1000000";
+      } else {
+        stat += (selective || (unique && i + 1 == columns.size())) ? " 1" : " 2";
+        selective = true;
+      }
+    }
+    Statement i(db, "INSERT INTO sqlite_stat1(tbl, idx, stat) VALUES (?, ?, ?)");
+    i.bind(1, table).bind(2, index).bind(3, stat);
+    i.run();
+  }
+  exec(db, "ANALYZE sqlite_schema");
+}
+
+}  // namespace
+
+bool isOwnIndex(std::string_view sqliteName) { return startsWithNoCase(sqliteName, "qrv_own:"); }
+
+void ensureOwnIndexes(sqlite3* db, std::string_view table) {
+  std::optional<std::string> sqliteTable;
+  std::set<std::string> columns;
+  for (const OwnIndex& own : ownIndexes()) {
+    if (!equalsNoCase(own.table, table)) continue;
+    if (!sqliteTable) {
+      Statement q(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE");
+      q.bind(1, table);
+      if (!q.step()) return;
+      sqliteTable = q.text(0);
+      Statement c(db, "SELECT name FROM pragma_table_info(?)");
+      c.bind(1, *sqliteTable);
+      while (c.step()) columns.insert(lowerAscii(c.text(0)));
+    }
+    bool complete = true;
+    for (const char* column : own.columns) complete = complete && columns.count(lowerAscii(column)) > 0;
+    if (!complete) {
+      exec(db, "DROP INDEX IF EXISTS " + quoteName(own.name));
+      continue;
+    }
+    std::string sql = "CREATE INDEX IF NOT EXISTS " + quoteName(own.name) + " ON " + quoteName(*sqliteTable) + " (";
+    for (size_t i = 0; i < own.columns.size(); ++i) sql += (i ? ", " : "") + quoteName(own.columns[i]);
+    exec(db, sql + ")");
+  }
+  if (sqliteTable) stateShape(db, *sqliteTable);
+}
+
+void ensureAllOwnIndexes(sqlite3* db) {
+  std::set<std::string> done;
+  for (const OwnIndex& own : ownIndexes())
+    if (done.insert(lowerAscii(own.table)).second) ensureOwnIndexes(db, own.table);
 }
 
 std::map<int, std::string> sameColumns(const TableMeta& t) {

@@ -76,6 +76,20 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
 // Sources that copy every column of `t` from the column of the same name in the old table.
 std::map<int, std::string> sameColumns(const TableMeta& t);
 
+// Indexes the embedded database keeps of its own beside the catalogue's, where the program's
+// queries need one that SQL Server's plans do without (the debtor search's trade and legal names).
+// They are recorded nowhere in the side tables, so the catalogue views and the schema engine never
+// see them; their SQLite names start with "qrv_own:". Made for `table` when it has every column of
+// one and the index is missing; an index whose columns are gone is dropped. Such a table's shape is
+// also stated to SQLite's planner (sqlite_stat1), after every change of its indexes.
+void ensureOwnIndexes(sqlite3* db, std::string_view table);
+
+// The same for every table that has own indexes (on opening a file of an older format).
+void ensureAllOwnIndexes(sqlite3* db);
+
+// Whether `sqliteName` names an own index.
+bool isOwnIndex(std::string_view sqliteName);
+
 // The "There is already an object named ..." tail SQL Server adds to a failed constraint.
 extern const std::string kCouldNotCreate;
 

@@ -619,6 +619,52 @@ bool likeMatches(std::string_view pattern, std::string_view text, std::optional<
   return matches(*compile(pattern, escape), text);
 }
 
+// Why the bounds hold. A text the pattern matches is the prefix with each letter in either case
+// (or the Kelvin sign for k, the long s for s, which case folding also maps to them), followed by
+// anything. Every printable ASCII character is one collation element with a primary weight of its
+// own, shared by the other case and by those two signs, and none starts a contraction, so the
+// text's primary weights begin with the prefix's: in the first round (apostrophes and hyphens
+// left out) the prefix itself is a beginning of the text, so never greater; and `upper`, the
+// prefix up to its last character that counts there, with that character replaced by one of a
+// greater primary weight (the next ASCII one, or U+FFFF, which the root collation gives the
+// greatest weight of all, after z), is greater at that character, whatever follows it. Trailing
+// blanks, which the comparison drops, only shorten the prefix. A number's text starts with a digit,
+// "-" or "Inf": a prefix that starts with a letter and is no beginning of "inf" matches none of
+// them, and a number compares below every text, as it does below `lower`.
+std::optional<LikeRange> likePrefixRange(std::string_view pattern) {
+  size_t end = pattern.find('%');
+  if (end == std::string_view::npos || end == 0) return std::nullopt;
+  for (size_t i = end; i < pattern.size(); ++i)
+    if (pattern[i] != '%') return std::nullopt;
+  std::string_view prefix = pattern.substr(0, end);
+  for (char c : prefix)
+    if (c < 0x20 || c > 0x7E || c == '_' || c == '[') return std::nullopt;
+  const char first = prefix[0];
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return std::nullopt;
+  if (prefix.size() <= 3 && lowerAscii(prefix) == std::string_view("inf").substr(0, prefix.size())) return std::nullopt;
+  const Collation& c = collation();
+  auto rank = [&](char ch) { return c.rankFirstRound[static_cast<unsigned char>(ch)]; };
+  size_t last = prefix.size();
+  while (last > 0 && rank(prefix[last - 1]) == 0) --last;  // apostrophes and hyphens at the end
+  if (last == 0) return std::nullopt;
+  const unsigned char weight = rank(prefix[last - 1]);
+  if (weight == kNeedsIcu) return std::nullopt;
+  unsigned char bestRank = kNeedsIcu;
+  char best = 0;
+  for (int b = 0x20; b <= 0x7E; ++b) {
+    unsigned char r = rank(static_cast<char>(b));
+    if (r != 0 && r > weight && r < bestRank) {
+      bestRank = r;
+      best = static_cast<char>(b);
+    }
+  }
+  LikeRange range;
+  range.lower = std::string(prefix);
+  range.upper = std::string(prefix.substr(0, last - 1));
+  range.upper += best ? std::string(1, best) : std::string("\xEF\xBF\xBF");  // U+FFFF
+  return range;
+}
+
 std::string upperText(std::string_view s) { return mapCase(s, CaseMap::Upper); }
 std::string lowerText(std::string_view s) { return mapCase(s, CaseMap::Lower); }
 

@@ -31,6 +31,16 @@ int compareTextWithIcu(std::string_view a, std::string_view b);
 // `text` LIKE `pattern` [ESCAPE `escape`].
 bool likeMatches(std::string_view pattern, std::string_view text, std::optional<char32_t> escape = std::nullopt);
 
+// The bounds of a range on the collation's keys that holds every text a prefix pattern matches:
+// `text` LIKE `pattern` implies lower <= text < upper by compareText. Given for a pattern that is
+// a prefix of printable ASCII characters (no "_" or "[") ending in "%" only, whose first character
+// is a letter, and which no number's text ("12", "-1.5", "Inf") can match; nothing otherwise.
+struct LikeRange {
+  std::string lower;
+  std::string upper;
+};
+std::optional<LikeRange> likePrefixRange(std::string_view pattern);
+
 // Upper and lower case of every letter.
 std::string upperText(std::string_view s);
 std::string lowerText(std::string_view s);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "platform/sql/tsql_types.h"
 
 // The translator reads a statement's tokens once, left to right, and writes SQLite text into one
@@ -125,6 +126,7 @@ class Emitter {
   Type functionType(size_t nameIndex);
 
   size_t emitChain(size_t i, size_t e, bool afterComparison);
+  size_t emitPrefixLike(size_t i, size_t e);
   void emitComposite(const Chain& c);
   void emitTerm(const Chain& c, size_t first, size_t last);
   void emitOperand(Range r, bool collate);
@@ -361,6 +363,12 @@ void Emitter::sequence(size_t b, size_t e) {
   bool afterComparison = false;
   size_t i = b;
   while (i < e) {
+    if (!afterComparison) {
+      if (size_t j = emitPrefixLike(i, e)) {
+        i = j;
+        continue;
+      }
+    }
     if (startsOperand(i, e)) {
       space();
       size_t j = emitChain(i, e, afterComparison);
@@ -464,6 +472,59 @@ std::vector<size_t> Emitter::selectAliases(size_t b, size_t e) const {
       if (equalsNoCase(name, t_[item.e - 1].text)) ends.push_back(item.e);
   }
   return ends;
+}
+
+// column LIKE 'prefix%': SQLite narrows no LIKE of ours to an index range, so the predicate is
+// written as a range on the collation's keys that holds every text the pattern matches, with the
+// LIKE kept as the exact test, as SQL Server plans it. The range says nothing the LIKE does not
+// (for NULL too), so the answer is the same; only an index on the column can now be used. Patterns
+// the range is not proven for stay as they are. Returns the index after the predicate, or 0 when
+// tokens[i] starts none.
+size_t Emitter::emitPrefixLike(size_t i, size_t e) {
+  const Token& k = t_[i];
+  if (!isNameToken(k) || isFunctionCall(i, e)) return 0;
+  size_t j = i + 1;
+  while (j + 1 < e && isPunct(t_[j], ".") && isNameToken(t_[j + 1])) j += 2;
+  if (!(j + 1 < e && isWord(t_[j], "LIKE") && t_[j + 1].kind == TokenKind::String)) return 0;
+  const size_t after = j + 2;
+  if (after < e) {
+    const Token& n = t_[after];
+    static const char* const ends[] = {"AND", "OR", "THEN", "WHEN", "ELSE", "END", "ORDER", "GROUP", "HAVING",
+                                       "UNION", "EXCEPT", "INTERSECT"};
+    bool closes = isPunct(n, ")");
+    for (const char* w : ends) closes = closes || isWord(n, w);
+    if (!closes) return 0;  // ESCAPE, an operator joining the pattern, ...
+  }
+  std::optional<sqlite::LikeRange> range = sqlite::likePrefixRange(stringValue(t_[j + 1]));
+  if (!range) return 0;
+  space();
+  const size_t start = out.size();
+  emitName(i, j);
+  const std::string column = out.substr(start);
+  out.resize(start);
+  auto literal = [&](const std::string& text) {
+    out += '\'';
+    for (char c : text) {
+      if (c == '\'') out += '\'';
+      out += c;
+    }
+    out += "' COLLATE ";
+    out += kCollation;
+  };
+  out += '(';
+  out += column;
+  out += " >= ";
+  literal(range->lower);
+  out += " AND ";
+  out += column;
+  out += " < ";
+  literal(range->upper);
+  out += " AND ";
+  out += column;
+  out += " LIKE ";
+  emitString(t_[j + 1]);
+  out += ')';
+  return after;
 }
 
 size_t Emitter::emitChain(size_t i, size_t e, bool afterComparison) {
