@@ -190,8 +190,10 @@ TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>&
   }
   for (const auto& [code, _] : billCodes) report.billCodes.push_back(code);
 
-  std::map<std::string, ReportLine> groups;  // first level
   std::vector<ReportLine> details;
+  details.reserve(leaves.size());
+  report.total.kind = LineKind::Total;
+  report.total.label1 = "Total";
   for (auto& [key, leaf] : leaves) {
     ReportLine& l = leaf.line;
     switch (rounding.scope) {
@@ -203,29 +205,37 @@ TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>&
     }
     l.label1 = labelOf(request.first, l.key1, names[l.key1], technicianNames);
     if (two) l.label2 = labelOf(request.second, l.key2, names[l.key2], technicianNames);
-    ReportLine& g = groups[l.key1];
-    g.kind = LineKind::Subtotal;
-    g.key1 = l.key1;
-    g.label1 = l.label1;
-    addInto(g, l);
-    details.push_back(l);
+    addInto(report.total, l);
+    details.push_back(std::move(l));
   }
-  report.total.kind = LineKind::Total;
-  report.total.label1 = "Total";
-  for (const auto& [_, g] : groups) addInto(report.total, g);
-
-  std::sort(details.begin(), details.end(), moreHours);
+  // Sorted through their positions: the lines themselves are moved once, into place.
+  std::vector<std::size_t> order(details.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&details](std::size_t a, std::size_t b) { return moreHours(details[a], details[b]); });
   if (!two) {
-    report.lines = std::move(details);
+    report.lines.reserve(details.size());
+    for (std::size_t i : order) report.lines.push_back(std::move(details[i]));
     return report;
   }
-  std::vector<ReportLine> ordered;
-  for (const auto& [_, g] : groups) ordered.push_back(g);
-  std::sort(ordered.begin(), ordered.end(), moreHours);
-  for (const ReportLine& g : ordered) {
-    for (const ReportLine& d : details)
-      if (d.key1 == g.key1) report.lines.push_back(d);
-    report.lines.push_back(g);
+  std::map<std::string, ReportLine> groups;  // first level, with the positions of their lines by hours
+  std::map<std::string, std::vector<std::size_t>> members;
+  for (std::size_t i : order) {
+    const ReportLine& d = details[i];
+    ReportLine& g = groups[d.key1];
+    g.kind = LineKind::Subtotal;
+    g.key1 = d.key1;
+    g.label1 = d.label1;
+    addInto(g, d);
+    members[d.key1].push_back(i);
+  }
+  std::vector<const ReportLine*> ordered;
+  for (const auto& [_, g] : groups) ordered.push_back(&g);
+  std::sort(ordered.begin(), ordered.end(), [](const ReportLine* a, const ReportLine* b) { return moreHours(*a, *b); });
+  report.lines.reserve(details.size() + groups.size());
+  for (const ReportLine* g : ordered) {
+    for (std::size_t i : members[g->key1]) report.lines.push_back(std::move(details[i]));
+    report.lines.push_back(*g);
   }
   return report;
 }

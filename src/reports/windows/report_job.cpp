@@ -12,8 +12,23 @@ struct ReportJob::State {
   std::atomic<bool> cancel{false};
 };
 
+struct ReportJob::Kept {
+  std::mutex mutex;
+  std::unique_ptr<sql::Connection> idle;
+
+  std::unique_ptr<sql::Connection> take() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::move(idle);
+  }
+  void giveBack(std::unique_ptr<sql::Connection> db) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!idle && db && db->isOpen()) idle = std::move(db);
+  }
+};
+
 ReportJob::ReportJob(std::string connectionText, sql::ConnectionOptions options, QObject* parent)
-    : QObject(parent), connectionText_(std::move(connectionText)), options_(std::move(options)) {}
+    : QObject(parent), kept_(std::make_shared<Kept>()), connectionText_(std::move(connectionText)),
+      options_(std::move(options)) {}
 
 ReportJob::~ReportJob() { cancel(); }
 
@@ -29,13 +44,15 @@ void ReportJob::start(ReportWork work) {
   current_ = state;
   running_ = true;
   QPointer<ReportJob> self(this);
-  std::thread([self, state, work = std::move(work), text = connectionText_, options = options_] {
+  std::thread([self, state, kept = kept_, work = std::move(work), text = connectionText_, options = options_] {
     auto answer = std::make_shared<ReportAnswer>();
+    std::unique_ptr<sql::Connection> db = kept->take();
     try {
-      std::unique_ptr<sql::Connection> db = sql::openConnectionText(text, options);
+      if (!db) db = sql::openConnectionText(text, options);
       work(*db, state->cancel, *answer);
+      kept->giveBack(std::move(db));
     } catch (const std::exception& e) {
-      answer->error = e.what();
+      answer->error = e.what();  // a connection that failed is not kept
     }
     answer->cancelled = answer->cancelled || state->cancel.load();
     // Back on the user's thread: only the job that is still the current one is answered.

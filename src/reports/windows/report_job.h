@@ -1,7 +1,8 @@
-// A report read off the user's thread: the job opens a connection of its own to the main database
-// (the same connection text as the session's), runs the report's statements there and hands the
-// answer back to the user's thread. A cancelled job's answer is dropped; the window is never kept
-// waiting for the database.
+// A report read off the user's thread: the job reads on a connection of its own to the main
+// database (the same connection text as the session's), runs the report's statements there and
+// hands the answer back to the user's thread. The connection is kept between reports, so that the
+// next report finds its pages in its cache; a job that starts while a cancelled one still reads
+// opens another. A cancelled job's answer is dropped; the window is never kept waiting.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/sql/connection.h"
@@ -49,6 +51,8 @@ class ReportJob : public QObject {
 
  private:
   struct State;
+  struct Kept;  // the connection between jobs
+  std::shared_ptr<Kept> kept_;
   std::string connectionText_;
   sql::ConnectionOptions options_;
   std::shared_ptr<State> current_;
