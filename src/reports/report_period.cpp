@@ -1,5 +1,6 @@
 #include "reports/report_period.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <tuple>
 
@@ -43,12 +44,9 @@ bool parseDate(const std::string& text, int& y, int& m, int& d) {
 
 // Days since 1970/01/01 of a civil date.
 long civilDays(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  using namespace std::chrono;
+  return static_cast<long>(
+      sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}}.time_since_epoch().count());
 }
 
 std::string monthStart(const std::string& date) { return date.substr(0, 8) + "01"; }

@@ -318,11 +318,14 @@ TEST(ReportPeriod, NamedRangesAndBadInput) {
       {{PeriodKind::AccountingPeriod, "", "", 12}, "2025/12/10", "2025/12/01", "2025/12/31", ""},
       {{PeriodKind::Custom, "2025/11/30", "2025/11/01"}, "2025/12/10", "", "", "The last date of the period is before its first date"},
       {{PeriodKind::Custom, "2015/01/01", "2024/12/31"}, "2025/12/10", "", "", "The period is longer than five years: choose a shorter one"},
+      {{PeriodKind::Custom, "2020/01/01", "2024/12/31"}, "2025/12/10", "2020/01/01", "2024/12/31", ""},  // five years
       {{PeriodKind::Custom, "", ""}, "2025/12/10", "", "", "Enter the first and the last date of the period"},
       {{PeriodKind::Custom, "2025/02/30", "2025/03/01"}, "2025/12/10", "", "", "Date format is INVALID"},
       {{PeriodKind::AccountingPeriod, "", "", 99}, "2025/12/10", "", "", "Accounting period 99 is not defined for the company"},
       {{PeriodKind::ThisMonth}, "", "", "", "The server's date could not be read"},
   };
+  EXPECT_EQ(daysBetween("2024/02/28", "2024/03/01"), 2);
+  EXPECT_EQ(daysBetween("2025/12/31", "2025/01/01"), -364);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(periodKindKey(c.choice.kind)) + " " + c.choice.from + " " + c.choice.to);
     const ResolvedPeriod p = resolvePeriod(c.choice, c.today, aps);

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "app/startup.h"
@@ -76,6 +77,28 @@ QTableWidgetItem* item(const QString& text, bool number) {
   it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   if (number) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return it;
+}
+
+// The table shows a sheet's columns and cells; `decorate` styles a cell (row, column) once made.
+void showSheet(QTableWidget* table, const SheetTable& sheet,
+               const std::function<void(QTableWidgetItem*, int row, int column)>& decorate) {
+  const auto& columns = sheet.sheetColumns();
+  table->clear();
+  table->setColumnCount(static_cast<int>(columns.size()));
+  table->setRowCount(sheet.sheetRowCount());
+  QStringList titles;
+  for (const auto& c : columns) titles << qs(c.title);
+  table->setHorizontalHeaderLabels(titles);
+  for (int r = 0; r < sheet.sheetRowCount(); ++r)
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      const GridColumn& col = columns[static_cast<std::size_t>(c)];
+      QTableWidgetItem* it = item(qs(cellText(col, sheet.sheetCell(r, c))),
+                                  col.kind != ColumnKind::Text && col.kind != ColumnKind::Date);
+      decorate(it, r, c);
+      table->setItem(r, c, it);
+    }
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    table->setColumnWidth(c, columns[static_cast<std::size_t>(c)].width);
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* field, QWidget* parent) {
@@ -488,28 +511,14 @@ void TfrmTSH300::answerArrived(const std::shared_ptr<ReportAnswer>& answer) {
 
 void TfrmTSH300::fillHoursTable() {
   const ReportSheet sheet(report_);
-  const auto& columns = sheet.sheetColumns();
-  table_->clear();
-  table_->setColumnCount(static_cast<int>(columns.size()));
-  table_->setRowCount(sheet.sheetRowCount());
-  QStringList titles;
-  for (const auto& c : columns) titles << qs(c.title);
-  table_->setHorizontalHeaderLabels(titles);
-  for (int r = 0; r < sheet.sheetRowCount(); ++r) {
+  showSheet(table_, sheet, [&sheet](QTableWidgetItem* it, int r, int) {
     const LineKind kind = sheet.rowKind(r);
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-      const GridColumn& col = columns[static_cast<std::size_t>(c)];
-      QTableWidgetItem* it = item(qs(cellText(col, sheet.sheetCell(r, c))), col.kind != ColumnKind::Text && col.kind != ColumnKind::Date);
-      if (kind != LineKind::Detail) {
-        QFont f = it->font();
-        f.setBold(true);
-        it->setFont(f);
-        it->setBackground(kind == LineKind::Total ? kTotalColour : kSubtotalColour);
-      }
-      table_->setItem(r, c, it);
-    }
-  }
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) table_->setColumnWidth(c, columns[static_cast<std::size_t>(c)].width);
+    if (kind == LineKind::Detail) return;
+    QFont f = it->font();
+    f.setBold(true);
+    it->setFont(f);
+    it->setBackground(kind == LineKind::Total ? kTotalColour : kSubtotalColour);
+  });
   const ReportRequest& r = report_.request;
   if (report_.empty()) {
     lblSummary_->setText(QString(kEmpty) + " (" + qs(r.from + " to " + r.to) + ").");
@@ -533,31 +542,16 @@ void TfrmTSH300::fillHoursTable() {
 }
 
 void TfrmTSH300::fillDaysTable() {
-  const DaysLoggedSheet sheet(days_);
-  const auto& columns = sheet.sheetColumns();
-  table_->clear();
-  table_->setColumnCount(static_cast<int>(columns.size()));
-  table_->setRowCount(sheet.sheetRowCount());
-  QStringList titles;
-  for (const auto& c : columns) titles << qs(c.title);
-  table_->setHorizontalHeaderLabels(titles);
-  for (int r = 0; r < sheet.sheetRowCount(); ++r) {
+  showSheet(table_, DaysLoggedSheet(days_), [this](QTableWidgetItem* it, int r, int c) {
     const DaysLoggedRow& row = days_.rows[static_cast<std::size_t>(r)];
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-      const GridColumn& col = columns[static_cast<std::size_t>(c)];
-      QTableWidgetItem* it = item(qs(cellText(col, sheet.sheetCell(r, c))), c > 0);
-      if (c >= 1 && c <= static_cast<int>(days_.days.size())) {
-        const auto day = static_cast<std::size_t>(c - 1);
-        it->setToolTip(QString("%1 of %2 hours").arg(qs(hoursText(row.hours[day])), qs(hoursText(row.targets[day]))));
-        if (row.isShort(day)) {
-          it->setBackground(kShortColour);
-          it->setText(it->text() + " *");  // marked in words too, not by colour alone
-        }
-      }
-      table_->setItem(r, c, it);
+    if (c < 1 || c > static_cast<int>(days_.days.size())) return;
+    const auto day = static_cast<std::size_t>(c - 1);
+    it->setToolTip(QString("%1 of %2 hours").arg(qs(hoursText(row.hours[day])), qs(hoursText(row.targets[day]))));
+    if (row.isShort(day)) {
+      it->setBackground(kShortColour);
+      it->setText(it->text() + " *");  // marked in words too, not by colour alone
     }
-  }
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) table_->setColumnWidth(c, columns[static_cast<std::size_t>(c)].width);
+  });
   int shortDays = 0;
   for (const auto& row : days_.rows) shortDays += row.shortDays;
   lblSummary_->setText(QString("%1 technicians, %2 working days, %3 days short of the target (marked *)  -  %4 to %5")
