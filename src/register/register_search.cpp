@@ -102,7 +102,9 @@ std::string registerSearchSql(SearchKind kind, int limit, const std::vector<int>
           "T0.[RecID], T0.[CustID], T0.[ServerID], T0.[DBID], T0.[DBName], T0.[RegName], T0.[RegLocation], "
           "T0.[CustNo], T1.[Name] AS [CustName] FROM DatabaseMst T0 WITH (NOLOCK) "
           "LEFT JOIN CustMst T1 WITH (NOLOCK) ON T1.[CustID] = T0.[CustID]";
-      conditions = "T0.[DBName] LIKE :Pattern OR T0.[RegName] LIKE :Pattern OR T0.[RegLocation] LIKE :Pattern";
+      // The registered location is a place, not a name: shown with the hit, not searched (the
+      // largest table is read with two comparisons a row instead of three).
+      conditions = "T0.[DBName] LIKE :Pattern OR T0.[RegName] LIKE :Pattern";
       break;
     case SearchKind::Company:
       select =

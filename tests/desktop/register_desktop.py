@@ -1,6 +1,8 @@
 """The installation register as a user works with it: sign in, open the register from the menu,
 find a customer by name, open its servers, change the first server's description and save it; then
-read the register database to see the change stored. Controls are found by their accessible names;
+read the register database to see the change stored. Then the one search: Ctrl+Shift+R, part of a
+database name typed, Enter on the hit opens the database, its password is shown on request and the
+audit trail holds the reveal (and nothing anywhere holds the password but the register itself). Controls are found by their accessible names;
 keys that open a modal window are typed with xdotool (an accessibility action would wait for the
 modal window to close). Screenshots of each step go to the output folder."""
 import os
@@ -11,11 +13,12 @@ import time
 
 import pyatspi
 
-from desktop_driver import (application, cells, check, failures, find, keys, press, screenshot, set_text,
-                            text_of, window)
+from desktop_driver import (application, cells, check, failures, find, focus_window, keys, main_database, press,
+                            press_for_dialog, screenshot, set_text, text_of, type_text, window)
 
 qrvtsh, workspace, out = sys.argv[1:4]
 NEW_DESCRIPTION = "Coastal Foods HQ \u2013 \u00fcn\u00efcode 'quoted'"
+DB_PASSWORD = "Db#Desk-4711"
 
 
 def shot(name):
@@ -26,6 +29,34 @@ def stored_description():
     with sqlite3.connect(os.path.join(workspace, "db", "register.db")) as db:
         row = db.execute("SELECT Description FROM ServerMst WHERE CustID = 3 AND ServerID = 1").fetchone()
         return row[0] if row else None
+
+
+def register_db():
+    db = sqlite3.connect(os.path.join(workspace, "db", "register.db"))
+    db.create_collation("qrv_ci_as", lambda a, b: (a.lower() > b.lower()) - (a.lower() < b.lower()))
+    return db
+
+
+# The second database of Acme Retail (QUORVEL-2) keeps a password.
+with register_db() as db:
+    db.execute("UPDATE DatabaseMst SET DBPswd = ?, DBUser = 'sa' WHERE CustID = 1 AND ServerID = 2", (DB_PASSWORD,))
+
+
+def files_holding(value):
+    """The workspace's files that hold `value`, the register's own database left out."""
+    holding = []
+    for folder, _, names in os.walk(workspace):
+        for name in names:
+            path = os.path.join(folder, name)
+            if name.startswith("register.db"):
+                continue
+            try:
+                with open(path, "rb") as f:
+                    if value.encode() in f.read():
+                        holding.append(path)
+            except OSError:
+                pass
+    return holding
 
 
 env = dict(os.environ, QRV_HOME=workspace, QRV_ROOT=workspace, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -92,6 +123,56 @@ try:
     keys(program.pid, "Escape")
     time.sleep(0.5)
     check(window(app, "Customers Servers", timeout=2) is None, "Esc leaves the servers window")
+
+    # The one search, from anywhere: Ctrl+Shift+R, part of a database name, Enter on the hit.
+    focus_window(program.pid)
+    keys(program.pid, "ctrl+shift+r")
+    find_field = find(main, "Find in Register", pyatspi.ROLE_TEXT, showing=True)
+    check(find_field is not None, "the register shows its search field 'Find in Register'")
+    check(find_field is not None and find_field.getState().contains(pyatspi.STATE_FOCUSED),
+          "Ctrl+Shift+R puts the focus in the search field")
+    type_text("orvel-2")
+    time.sleep(1.0)
+    hits = find(main, "Register Search Results", pyatspi.ROLE_TABLE, showing=True)
+    rows = cells(hits) if hits else []
+    check([(r[0], r[1], r[2]) for r in rows] ==
+          [("Database", "Acme Retail", "QUORVEL-2"), ("Database", "Bright Pharmacies", "QUORVEL-2"),
+           ("Database", "Coastal Foods", "QUORVEL-2")],
+          "typing finds the three QUORVEL-2 databases with their kind and customer (%s)" % rows)
+    shot("7-find")
+    keys(program.pid, "Return")
+    record = window(app, "Database Information")
+    check(record is not None, "Enter opens the first hit's 'Database Information'")
+    check(text_of(find(record, "Database Name", pyatspi.ROLE_TEXT)) == "QUORVEL-2" and
+          text_of(find(record, "Customer Name", pyatspi.ROLE_TEXT)) == "Acme Retail",
+          "the record is Acme Retail's QUORVEL-2")
+    password = find(record, "DB Password", pyatspi.ROLE_PASSWORD_TEXT)
+    check(password is not None and text_of(password) != DB_PASSWORD, "the password is masked")
+    press(find(record, "Show DB Password", pyatspi.ROLE_TOGGLE_BUTTON) or find(record, "Show DB Password"))
+    time.sleep(0.8)
+    shown = find(record, "DB Password", pyatspi.ROLE_TEXT, timeout=5) or password
+    check(text_of(shown) == DB_PASSWORD, "Show shows the password (%r)" % text_of(shown))
+    shot("8-revealed")
+    audit = main_database(workspace, "SELECT DTOUser, FormCode, FieldName, FieldDesc, LinkCode FROM SYSAudit "
+                                     "WHERE Description1 = 'Register Password Reveal'")
+    check(len(audit) == 1 and audit[0][:4] == ["DEMO", "TSH203", "DBPswd", "Password shown"] and
+          audit[0][4].startswith("DatabaseMst "), "the audit trail holds the reveal (%s)" % audit)
+    seen = press_for_dialog(app, find(record, "Who Saw This", pyatspi.ROLE_PUSH_BUTTON),
+                            "Who saw the passwords of Database QUORVEL-2")
+    check(seen is not None, "'Who Saw This' opens the record's reveals")
+    if seen is not None:
+        reveals = cells(find(seen, "Who saw the passwords of Database QUORVEL-2", pyatspi.ROLE_TABLE))
+        check(len(reveals) == 1 and "DEMO" in reveals[0] and "Password shown" in reveals[0],
+              "it lists DEMO's reveal (%s)" % reveals)
+        shot("9-who-saw")
+        press(find(seen, "Close", pyatspi.ROLE_PUSH_BUTTON))
+        time.sleep(0.5)
+    focus_window(program.pid)
+    keys(program.pid, "Escape")
+    time.sleep(0.5)
+    check(window(app, "Database Information", timeout=2) is None, "Esc leaves the database record")
+    check(files_holding(DB_PASSWORD) == [], "no file but the register holds the password (%s)"
+          % files_holding(DB_PASSWORD))
 finally:
     program.terminate()
     try:

@@ -79,7 +79,7 @@ PasswordBox::PasswordBox(const QString& objectName, const QString& label, int ma
   hideTimer_ = new QTimer(this);
   hideTimer_->setSingleShot(true);
   connect(hideTimer_, &QTimer::timeout, this, [this] { setShown(false); });
-  connect(show_, &QToolButton::clicked, this, [this](bool on) { requestShow(on); });
+  connect(show_, &QToolButton::toggled, this, [this](bool on) { requestShow(on); });
   connect(copy_, &QToolButton::clicked, this, [this] { copyToClipboard(); });
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

@@ -126,9 +126,11 @@ TEST_F(PasswordReveal, AnAuditRowThatCannotBeStoredKeepsThePasswordHidden) {
   QApplication::clipboard()->setText("before");
   box(w)->showButton()->click();
   box(w)->copyButton()->click();
+  box(w)->showButton()->toggle();  // as the accessibility bus presses it
   EXPECT_FALSE(box(w)->shown());
+  EXPECT_FALSE(box(w)->showButton()->isChecked());
   EXPECT_EQ(QApplication::clipboard()->text(), "before");
-  EXPECT_EQ(f.dialogs().callsOf("errorBox").size(), 2u);  // the user is told, each time
+  EXPECT_EQ(f.dialogs().callsOf("errorBox").size(), 3u);  // the user is told, each time
 }
 
 TEST_F(PasswordReveal, WhoSawThisListsTheRecordsReveals) {
