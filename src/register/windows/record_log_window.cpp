@@ -30,8 +30,8 @@ GridColumn textColumn(const char* title, const char* field, int width) {
 std::vector<GridColumn> historyColumns() {
   return {textColumn("Date", "DTODate", 90),      textColumn("Time", "DTOTime", 70),
           textColumn("User", "DTOUser", 80),      textColumn("Computer", "DTOMacID", 110),
-          textColumn("Field", "FieldName", 120),  textColumn("Old Value", "OldText", 200),
-          textColumn("New Value", "NewText", 200)};
+          textColumn("Field", "FieldName", 120),  textColumn("Old Value", "OldText", 180),
+          textColumn("New Value", "NewText", 180)};
 }
 
 std::vector<GridColumn> revealColumns() {
@@ -56,7 +56,7 @@ RecordLogWindow::RecordLogWindow(AppContext& ctx, const QString& objectName, con
   buttons->addWidget(close);
   outer->addLayout(buttons);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  resize(860, 420);
+  resize(920, 420);
 }
 
 RecordLogWindow* RecordLogWindow::history(AppContext& ctx, RegisterKind kind, int recId, const QString& what,

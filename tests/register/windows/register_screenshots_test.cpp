@@ -11,6 +11,7 @@
 #include "register/windows/customer_list_window.h"
 #include "register/windows/database_window.h"
 #include "register/windows/register_window.h"
+#include "register/windows/record_log_window.h"
 #include "register/windows/server_window.h"
 #include "register/windows/servers_window.h"
 #include "register_windows.h"
@@ -56,6 +57,9 @@ TEST_F(RegisterPictures, EveryWindow) {
   list->showSearch(CustomerSearch::Name);
   list->searchText()->setText("coast");
   savePictures(*list, "TSH200-customers");
+  list->findText()->setText("qrv");
+  list->runFind();
+  savePictures(*list, "TSH200-find");
 
   TfrmTSH201 servers(f.ctx());
   servers.setCustomer(10, "Coastal Foods");
@@ -78,6 +82,13 @@ TEST_F(RegisterPictures, EveryWindow) {
   company.setRecord(kFunctionDelete, 10, 1, 1, f.recIdOf("DatabaseCO", "CO = 'C01'"));
   company.show();
   savePictures(company, "TSH204-company-delete");
+
+  server.findChild<QLineEdit*>("edDescription")->setText("Head office 2");
+  server.Save();
+  std::unique_ptr<RecordLogWindow> history(RecordLogWindow::history(
+      f.ctx(), RegisterKind::Server, f.recIdOf("ServerMst", "ServerID = 1"), "Server 1", nullptr));
+  history->show();
+  savePictures(*history, "TSH205-history");
 }
 
 }  // namespace
