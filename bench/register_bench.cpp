@@ -268,9 +268,9 @@ void BM_FindKeystroke(benchmark::State& state) {
   }
   state.SetLabel("'" + typed + "', per keystroke");
   state.counters["hits"] = static_cast<double>(hits);
-  state.counters["keystroke ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * typed.size()) / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per keystroke (shown with an SI prefix: "86m" is 86 ms).
+  state.counters["per keystroke"] = benchmark::Counter(
+      static_cast<double>(typed.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   list->close();
 }
 BENCHMARK(BM_FindKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
