@@ -463,10 +463,28 @@ class Bench {
     }
     copy.push_back(inserts);
     copy.push_back(weekTasks);
-    measure("copy last week with hours (" + std::to_string(last.size()) + " tasks)", copy, [&] {
-      site_.answerYes();
-      week.copyLastWeekWithHours();
-    });
+    // Each round starts from the same week: the copies of the round before are taken away again
+    // on both sides (not timed), so that the week does not grow from round to round.
+    std::string baseline;
+    {
+      auto rs = ctx.gData.query("SELECT MAX(RecID) AS Last FROM SVMTimeSheet");
+      baseline = rs->next() ? rs->text("Last") : "0";
+    }
+    const std::string takeCopiesAway = "DELETE FROM SVMTimeSheet WHERE RecID > " + baseline;
+    measure(
+        "copy last week with hours (" + std::to_string(last.size()) + " tasks)", copy,
+        [&] {
+          site_.answerYes();
+          week.copyLastWeekWithHours();
+        },
+        [&] {
+          sql::Connection& c = ctx.gData.connection();
+          c.begin();
+          c.execute(takeCopiesAway);
+          c.commit();
+          direct_.exec("BEGIN; " + takeCopiesAway + "; COMMIT;");
+          week.reload();
+        });
 
     measure("missing-day reminder at sign-in",
             {{defaultTechStatement(s), 1},
