@@ -151,7 +151,7 @@ try:
     press(find(record, "Show DB Password", pyatspi.ROLE_TOGGLE_BUTTON) or find(record, "Show DB Password"))
     time.sleep(0.8)
     shown = find(record, "DB Password", pyatspi.ROLE_TEXT, timeout=5) or password
-    check(text_of(shown) == DB_PASSWORD, "Show shows the password (%r)" % text_of(shown))
+    check(text_of(shown) == DB_PASSWORD, "Show shows the password")  # the value never goes to the log
     shot("8-revealed")
     audit = main_database(workspace, "SELECT DTOUser, FormCode, FieldName, FieldDesc, LinkCode FROM SYSAudit "
                                      "WHERE Description1 = 'Register Password Reveal'")
