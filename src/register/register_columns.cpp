@@ -50,6 +50,12 @@ std::vector<GridColumn> companyColumns() {
           column("Branch Name", "BRName", ColumnKind::Text, 220), rowKey()};
 }
 
+std::vector<GridColumn> searchHitColumns() {
+  return {column("Kind", "Kind", ColumnKind::Text, 80), column("Customer", "Customer", ColumnKind::Text, 200),
+          column("Name", "Name", ColumnKind::Text, 220), column("Details", "Details", ColumnKind::Text, 280),
+          column("Hit", "Hit", ColumnKind::Integer, 10, false)};
+}
+
 std::unique_ptr<GridRowSource> customerRows(std::unique_ptr<sql::ResultSet> results) {
   const auto columns = customerColumns();
   return std::make_unique<DisplayRows>(std::make_unique<ResultSetRows>(std::move(results), columns), columns,

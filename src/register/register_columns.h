@@ -21,6 +21,9 @@ std::vector<GridColumn> serverColumns();
 std::vector<GridColumn> databaseColumns();
 // Companies of a database: "Default", "Company", "Company Name", "Branch", "Branch Name".
 std::vector<GridColumn> companyColumns();
+// Hits of the register's one search: "Kind", "Customer", "Name", "Details" (and the hit's number,
+// not shown).
+std::vector<GridColumn> searchHitColumns();
 
 // The grid rows of a register read: the customer list shows status texts, the servers their type
 // texts; the other lists show what is stored. A field the result set lacks throws sql::SqlError.

@@ -105,17 +105,23 @@ WeekDates weekDates(const std::string& date) {
   return dates;
 }
 
-std::string weekTasksStatement(const Session& s, const std::string& techCode, const std::string& fromDate,
-                               const std::string& toDate) {
-  std::string sql = "SELECT T.[RecID], T.[Account], T.[Name], D.[Name] AS [DebtorName], T.[BillCode], T.[Category],";
-  sql += " T.[LOB], T.[ProjCode], T.[JobNo], T.[DateStarted], T.[Hours]";
-  sql += "\n FROM SVMTimeSheet T WITH (NOLOCK)";
+std::string technicianTasksSource(const Session& s, const std::string& techCode, const std::string& fromDate,
+                                  const std::string& toDate) {
+  std::string sql = "\n FROM SVMTimeSheet T WITH (NOLOCK)";
   sql += "\n LEFT OUTER JOIN DEBMaster D WITH (NOLOCK) ON D.[CO] = T.[CO] AND D.[Branch] = " + q(s.gDebBranch) +
          " AND D.[Account] = T.[Account]";
   sql += "\n WHERE T.[CO] = " + q(s.gCO);
   sql += "\n AND T.[Branch] = " + q(s.gStkBranch);
   sql += "\n AND T.[TechCode] = " + q(techCode);
   sql += "\n AND T.[DateStarted] >= " + q(fromDate) + " AND T.[DateStarted] <= " + q(toDate);
+  return sql;
+}
+
+std::string weekTasksStatement(const Session& s, const std::string& techCode, const std::string& fromDate,
+                               const std::string& toDate) {
+  std::string sql = "SELECT T.[RecID], T.[Account], T.[Name], D.[Name] AS [DebtorName], T.[BillCode], T.[Category],";
+  sql += " T.[LOB], T.[ProjCode], T.[JobNo], T.[DateStarted], T.[Hours]";
+  sql += technicianTasksSource(s, techCode, fromDate, toDate);
   sql += "\n ORDER BY T.[Account], T.[BillCode], T.[Category], T.[LOB], T.[ProjCode], T.[JobNo], T.[RecID]";
   return sql;
 }

@@ -65,6 +65,12 @@ struct Week {
   double total = 0;
 };
 
+// " FROM ... WHERE ...": the tasks (T) of a technician in the session's company and stock-sharing
+// branch from one date to another (both included), joined to their debtor (D) of the session's
+// debtor branch.
+std::string technicianTasksSource(const Session& s, const std::string& techCode, const std::string& fromDate,
+                                  const std::string& toDate);
+
 // The tasks of a technician in the session's company and stock-sharing branch from one date to
 // another (both included), with the debtor's name of the session's debtor branch.
 std::string weekTasksStatement(const Session& s, const std::string& techCode, const std::string& fromDate,

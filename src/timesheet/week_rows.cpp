@@ -154,13 +154,7 @@ std::string weekRowsStatement(const Session& s, const std::string& techCode, con
                               const std::string& toDate) {
   std::string sql = "SELECT T.[Account], MAX(T.[Name]) AS [Name], MAX(D.[Name]) AS [DebtorName], T.[BillCode],";
   sql += " T.[Category], T.[LOB], T.[ProjCode], T.[JobNo]";
-  sql += "\n FROM SVMTimeSheet T WITH (NOLOCK)";
-  sql += "\n LEFT OUTER JOIN DEBMaster D WITH (NOLOCK) ON D.[CO] = T.[CO] AND D.[Branch] = " + q(s.gDebBranch) +
-         " AND D.[Account] = T.[Account]";
-  sql += "\n WHERE T.[CO] = " + q(s.gCO);
-  sql += "\n AND T.[Branch] = " + q(s.gStkBranch);
-  sql += "\n AND T.[TechCode] = " + q(techCode);
-  sql += "\n AND T.[DateStarted] >= " + q(fromDate) + " AND T.[DateStarted] <= " + q(toDate);
+  sql += technicianTasksSource(s, techCode, fromDate, toDate);
   sql += "\n GROUP BY T.[Account], T.[BillCode], T.[Category], T.[LOB], T.[ProjCode], T.[JobNo]";
   sql += "\n ORDER BY T.[Account], T.[BillCode], T.[Category], T.[LOB], T.[ProjCode], T.[JobNo]";
   return sql;

@@ -35,22 +35,6 @@ namespace {
 
 constexpr const char* kFormCode = "TSH200";
 
-GridColumn hitColumn(const char* title, const char* field, int width, ColumnKind kind = ColumnKind::Text,
-                     bool visible = true) {
-  GridColumn c;
-  c.title = title;
-  c.field = field;
-  c.width = width;
-  c.kind = kind;
-  c.visible = visible;
-  return c;
-}
-
-std::vector<GridColumn> hitColumns() {
-  return {hitColumn("Kind", "Kind", 80), hitColumn("Customer", "Customer", 200), hitColumn("Name", "Name", 220),
-          hitColumn("Details", "Details", 280), hitColumn("Hit", "Hit", 10, ColumnKind::Integer, false)};
-}
-
 }  // namespace
 
 TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease> connection, QWidget* parent)
@@ -79,7 +63,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   findTimer_->setSingleShot(true);
   findTimer_->setInterval(120);  // a pause in the typing, so that a fast typist is not held up
   hitGrid_ = new GridView(ctx_, kFormCode, "cxGridFind", "Register Search Results");
-  hitGrid_->setColumns(hitColumns());
+  hitGrid_->setColumns(searchHitColumns());
   hitGrid_->hide();
 
   auto* commands = new QHBoxLayout;
@@ -200,7 +184,7 @@ void TfrmTSH200::runFind() {
     const SearchHit& h = hits_[i];
     rows.push_back({searchKindText(h.kind), h.customer, h.name, h.details, static_cast<std::int64_t>(i)});
   }
-  hitGrid_->setRows(std::make_unique<MemoryRows>(std::move(rows), hitColumns()));
+  hitGrid_->setRows(std::make_unique<MemoryRows>(std::move(rows), searchHitColumns()));
   hitGrid_->setVisible(!trimText(text).empty());
   grid_->setVisible(trimText(text).empty());
   if (!hits_.empty()) hitGrid_->setCurrentRow(0);
