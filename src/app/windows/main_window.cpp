@@ -368,6 +368,9 @@ void frmMAIN000::buildWindow() {
   noticeButton_->setStyleSheet("QPushButton { color: #1f4e79; text-decoration: underline; border: none; padding: 0 6px; }");
   noticeButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
   noticeButton_->setIconSize(QSize(16, 16));
+  // The notice never widens the window: it arrives after the window has taken its size (and its
+  // maximised state, which a window manager drops when a growing minimum resizes the window).
+  noticeButton_->setMinimumWidth(24);
   noticeButton_->setFocusPolicy(Qt::NoFocus);
   noticeButton_->hide();
   connect(noticeButton_, &QPushButton::clicked, this, [this] {

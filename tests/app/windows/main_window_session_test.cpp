@@ -313,10 +313,19 @@ TEST_F(MainWindowSession, TheSessionNoticeIsAButtonThatOpensItsWindowOnItsDay) {
   EXPECT_EQ(children[1]->formCode(), "TSH000");
   EXPECT_EQ(children[1]->days, std::vector<std::string>{"2025/11/26"});
 
+  // However long, the notice does not widen the window: it comes after the window took its size,
+  // and a window manager drops the maximised state of a window that a growing minimum resizes.
+  text = std::string(20, 'x') + " days not fully logged since a long time ago in a week far away";
+  window->refreshSessionNotice();
+  QApplication::processEvents();
+  const int withNotice = window->minimumSizeHint().width();
+
   // Nothing to say: no button.
   text.clear();
   window->refreshSessionNotice();
   EXPECT_FALSE(notice->isVisible());
+  QApplication::processEvents();
+  EXPECT_LE(withNotice, window->minimumSizeHint().width() + 40);
 }
 
 // Each window's status line shows its own messages: the debtor list's count does not appear in the
