@@ -13,7 +13,7 @@ packages=(
   postgresql odbc-postgresql
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # the time reports' charts; Qt Charts needs Qt OpenGL's development files to be found by CMake
-  qt6-charts-dev libqt6opengl6-dev
+  qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
   libxlsxwriter-dev python3-openpyxl poppler-utils
   libx11-dev xvfb xauth x11-utils x11vnc
   # the display-less run: a small window manager, so that windows have frames to move and resize
