@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_own_search.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/text.h"
@@ -61,6 +62,14 @@ int Authorizer::decide(int action, const char* a, const char* b, const char* vie
     return refuse(std::string("The embedded database does not run ") + actionName(action) + ".");
   if (trusted_ > 0) return SQLITE_OK;
   std::string_view first = a ? a : "", second = b ? b : "";
+  // A statement that uses a search index (sqlite_own_search.h) makes SQLite connect it, in the
+  // statement's name: FTS5 declares the index's columns, which SQLite checks as an update of
+  // sqlite_master by row id (SQLite itself refuses any statement's write there, defensive mode
+  // on), and reads the file's data version.
+  const bool sqliteMaster = equalsNoCase(first, "sqlite_master");
+  if ((action == SQLITE_UPDATE && sqliteMaster) || (action == SQLITE_READ && sqliteMaster && second == "ROWID") ||
+      (action == SQLITE_PRAGMA && first == "data_version" && second.empty()))
+    return SQLITE_OK;
   switch (action) {
     case SQLITE_SELECT:
       return SQLITE_OK;
@@ -73,9 +82,13 @@ int Authorizer::decide(int action, const char* a, const char* b, const char* vie
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-      if (equalsNoCase(first, "sqlite_master") || equalsNoCase(first, "sqlite_temp_master"))
+      if (sqliteMaster || equalsNoCase(first, "sqlite_temp_master"))
         return refuse("The embedded database does not run a schema change for a statement.");
       if (isInternalTable(first)) return refuse("Invalid object name '" + std::string(first) + "'.");
+      // A search index is written by its triggers alone (the tables FTS5 keeps its data in are
+      // written by FTS5 alone: SQLite refuses any statement's write there, defensive mode on).
+      if (isOwnSearchIndex(first) && !(view && isOwnSearchTrigger(view)))
+        return refuse("Invalid object name '" + std::string(first) + "'.");
       return SQLITE_OK;
     case SQLITE_FUNCTION:
       if (isEmittedFunction(second)) return SQLITE_OK;

@@ -1,6 +1,7 @@
 #include "platform/sql/sqlite/sqlite_catalogue.h"
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_own_search.h"
 #include "platform/sql/sqlite/sqlite_table_record.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/sql/tsql_lexer.h"
@@ -110,7 +111,8 @@ void openCatalogue(sqlite3* db) {
         const int format = fileFormat(db);
         if (format >= kFileFormat) return;  // brought up to date by another process meanwhile
         if (format < 1) upgradeTables(db);
-        ensureAllOwnIndexes(db);  // format 2: the embedded database's own indexes
+        if (format < 2) ensureAllOwnIndexes(db);  // format 2: the embedded database's own indexes
+        ensureAllOwnSearches(db);                 // format 3: its own search indexes
         setFileFormat(db);
       });
     } catch (const SqlError& e) {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_own_search.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/sql/tsql_lexer.h"
@@ -342,6 +343,7 @@ void stateShape(sqlite3* db, const std::string& table) {
 bool isOwnIndex(std::string_view sqliteName) { return startsWithNoCase(sqliteName, "qrv_own:"); }
 
 void ensureOwnIndexes(sqlite3* db, std::string_view table) {
+  ensureOwnSearch(db, table);  // and the search index, where the table has one
   std::optional<std::string> sqliteTable;
   std::set<std::string> columns;
   for (const OwnIndex& own : ownIndexes()) {

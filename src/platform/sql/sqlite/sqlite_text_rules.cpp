@@ -619,6 +619,8 @@ bool likeMatches(std::string_view pattern, std::string_view text, std::optional<
   return matches(*compile(pattern, escape), text);
 }
 
+char32_t likeFold(char32_t c) { return fold(c); }
+
 // Why the bounds hold. A text the pattern matches is the prefix with each letter in either case
 // (or the Kelvin sign for k, the long s for s, which case folding also maps to them), followed by
 // anything. Every printable ASCII character is one collation element with a primary weight of its
@@ -663,6 +665,28 @@ std::optional<LikeRange> likePrefixRange(std::string_view pattern) {
   range.upper = std::string(prefix.substr(0, last - 1));
   range.upper += best ? std::string(1, best) : std::string("\xEF\xBF\xBF");  // U+FFFF
   return range;
+}
+
+// Why the literal holds. The LIKE compares a text with the pattern one code point against one
+// pattern element, a character matching when both fold (ICU's simple case folding, per code point)
+// to the same code point. The pattern's "%" ends match any run, its other elements are the
+// literal's characters one by one (no "_", no "[" class, no escape), so a text the pattern matches
+// holds a run of as many code points as the literal has, each folding to the literal's character
+// at its place. A printable ASCII character folds to itself or its lower case, and the code points
+// that fold to it are that character, its other case, and for k and s the Kelvin sign U+212A and
+// the long s U+017F: no other code point folds into ASCII (a test tries every one). So whatever
+// else the text holds, that run is there, and an index that finds every text holding the literal
+// with each character in either case or as one of those two signs finds every text the pattern
+// matches.
+std::optional<std::string> likeContainsLiteral(std::string_view pattern) {
+  size_t b = 0, e = pattern.size();
+  while (b < e && pattern[b] == '%') ++b;
+  while (e > b && pattern[e - 1] == '%') --e;
+  if (b == 0 || e == pattern.size() || e - b < kContainsMinLength) return std::nullopt;
+  std::string_view literal = pattern.substr(b, e - b);
+  for (char c : literal)
+    if (c < 0x20 || c > 0x7E || c == '%' || c == '_' || c == '[') return std::nullopt;
+  return std::string(literal);
 }
 
 std::string upperText(std::string_view s) { return mapCase(s, CaseMap::Upper); }

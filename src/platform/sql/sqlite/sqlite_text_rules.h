@@ -31,6 +31,9 @@ int compareTextWithIcu(std::string_view a, std::string_view b);
 // `text` LIKE `pattern` [ESCAPE `escape`].
 bool likeMatches(std::string_view pattern, std::string_view text, std::optional<char32_t> escape = std::nullopt);
 
+// What a LIKE compares the code point `c` by: its simple case folding (for tests).
+char32_t likeFold(char32_t c);
+
 // The bounds of a range on the collation's keys that holds every text a prefix pattern matches:
 // `text` LIKE `pattern` implies lower <= text < upper by compareText. Given for a pattern that is
 // a prefix of printable ASCII characters (no "_" or "[") ending in "%" only, whose first character
@@ -40,6 +43,14 @@ struct LikeRange {
   std::string upper;
 };
 std::optional<LikeRange> likePrefixRange(std::string_view pattern);
+
+// The run of characters a contains-pattern ("%abc%") looks for, when every text the pattern matches
+// is proven to hold that run with each character in either case, where a Kelvin sign may stand for
+// k and a long s for s, and nowhere else differing (see the comment in the source). Given for a
+// pattern of "%", then at least kContainsMinLength printable ASCII characters without "%", "_" and
+// "[", then "%" (each "%" possibly repeated); nothing otherwise.
+constexpr size_t kContainsMinLength = 3;
+std::optional<std::string> likeContainsLiteral(std::string_view pattern);
 
 // Upper and lower case of every letter.
 std::string upperText(std::string_view s);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_own_search.h"
 #include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "platform/sql/tsql_types.h"
 
@@ -106,6 +108,7 @@ class Emitter {
   std::string out;
 
   void sequence(size_t b, size_t e);
+  void findContainsSearches(size_t b, size_t e);
   void insertStatement(size_t b, size_t e, WriteTarget& w);
   void updateStatement(size_t b, size_t e, WriteTarget& w);
 
@@ -127,6 +130,7 @@ class Emitter {
 
   size_t emitChain(size_t i, size_t e, bool afterComparison);
   size_t emitPrefixLike(size_t i, size_t e);
+  size_t emitContainsLike(size_t i);
   void emitComposite(const Chain& c);
   void emitTerm(const Chain& c, size_t first, size_t last);
   void emitOperand(Range r, bool collate);
@@ -145,11 +149,28 @@ class Emitter {
   std::vector<size_t> selectAliases(size_t b, size_t e) const;
   void space();
 
+  // The table a WHERE clause filters: its name and its alias (empty when it has none).
+  struct FromTable {
+    std::string table, alias;
+  };
+  // A predicate "column LIKE '%abc%'" that the search index of the column's table serves.
+  struct ContainsSearch {
+    size_t after = 0;       // the index after the pattern
+    std::string rowOwner;   // what names the table in the statement: its alias or its name
+    sqlite::OwnSearchColumn search;
+    std::string literal;
+  };
+  void scanLevel(size_t b, size_t e);
+  void scanWhere(size_t b, size_t e, const FromTable& from);
+  void scanTerm(size_t b, size_t e, const FromTable& from);
+  bool fromTable(size_t b, size_t e, FromTable& from) const;
+
   const std::vector<Token>& t_;
   size_t base_;
   std::vector<std::string>* params_;
   std::vector<size_t> close_;           // per token: the matching ")" of a "(", the END of a CASE
   std::vector<signed char> groupTypes_;  // per "(": the type of its content once known; -1 unknown yet
+  std::unordered_map<size_t, ContainsSearch> contains_;  // by the index of the predicate's first token
 };
 
 void Emitter::matchPairs(size_t begin, size_t end) {
@@ -364,6 +385,10 @@ void Emitter::sequence(size_t b, size_t e) {
   size_t i = b;
   while (i < e) {
     if (!afterComparison) {
+      if (size_t j = contains_.empty() ? 0 : emitContainsLike(i)) {
+        i = j;
+        continue;
+      }
       if (size_t j = emitPrefixLike(i, e)) {
         i = j;
         continue;
@@ -525,6 +550,142 @@ size_t Emitter::emitPrefixLike(size_t i, size_t e) {
   emitString(t_[j + 1]);
   out += ')';
   return after;
+}
+
+// column LIKE '%abc%': the search index of the column's table (sqlite_own_search.h) finds a
+// superset of the rows the LIKE matches, so the predicate is written as the LIKE, kept as the exact
+// test, and the row being among the index's candidates. That conjunction is false where the LIKE is
+// NULL (a NULL column is no candidate), so it is written only where NULL and false filter alike: as
+// a predicate that a SELECT's WHERE joins to the rest by AND and OR alone, through parentheses but
+// not NOT, CASE or a comparison; and only where the column belongs, without doubt, to the one table
+// of that SELECT's FROM. The pattern must be one likeContainsLiteral proves the index for.
+void Emitter::findContainsSearches(size_t b, size_t e) {
+  bool any = false;
+  for (size_t i = b; i + 1 < e && !any; ++i) {
+    if (!isWord(t_[i], "LIKE") || t_[i + 1].kind != TokenKind::String) continue;
+    const std::string pattern = stringValue(t_[i + 1]);
+    any = !pattern.empty() && pattern[0] == '%';
+  }
+  if (any) scanLevel(b, e);
+}
+
+// Looks at the WHERE clauses of the SELECTs of one level of parentheses, and at every level inside.
+void Emitter::scanLevel(size_t b, size_t e) {
+  constexpr size_t none = SIZE_MAX;
+  size_t select = none, from = none;
+  for (size_t i = b; i < e;) {
+    const Token& k = t_[i];
+    if (isPunct(k, "(") || isWord(k, "CASE")) {
+      scanLevel(i + 1, closeOf(i));
+      i = closeOf(i) + 1;
+      continue;
+    }
+    if (isWord(k, "SELECT")) {
+      select = i;
+      from = none;
+    } else if (isWord(k, "UNION") || isWord(k, "EXCEPT") || isWord(k, "INTERSECT")) {
+      select = from = none;
+    } else if (isWord(k, "FROM") && select != none && from == none) {
+      from = i;
+    } else if (isWord(k, "WHERE") && from != none) {
+      size_t end = i + 1;
+      while (end < e && !isWord(t_[end], "ORDER") && !isWord(t_[end], "GROUP") && !isWord(t_[end], "HAVING") &&
+             !isWord(t_[end], "UNION") && !isWord(t_[end], "EXCEPT") && !isWord(t_[end], "INTERSECT") &&
+             !isWord(t_[end], "OPTION"))
+        end = (isPunct(t_[end], "(") || isWord(t_[end], "CASE")) ? closeOf(end) + 1 : end + 1;
+      FromTable table;
+      if (fromTable(from + 1, i, table)) scanWhere(i + 1, end, table);
+      select = from = none;
+    }
+    ++i;
+  }
+}
+
+// FROM [dbo.]table [[AS] alias] [WITH (hints)], and nothing else.
+bool Emitter::fromTable(size_t b, size_t e, FromTable& from) const {
+  size_t i = b;
+  if (i >= e || !isNameToken(t_[i])) return false;
+  from.table = t_[i++].text;
+  if (i < e && isPunct(t_[i], ".")) {
+    if (i + 1 >= e || !isNameToken(t_[i + 1]) || !equalsNoCase(from.table, "dbo")) return false;
+    from.table = t_[i + 1].text;
+    i += 2;
+  }
+  if (i < e && isWord(t_[i], "AS")) ++i;
+  if (i < e && isNameToken(t_[i])) from.alias = t_[i++].text;
+  else if (i > b && isWord(t_[i - 1], "AS")) return false;
+  if (i + 1 < e && isWord(t_[i], "WITH") && isPunct(t_[i + 1], "(")) i = closeOf(i + 1) + 1;
+  return i == e;
+}
+
+// The predicates a WHERE clause (or a parenthesised part of it) joins by AND and OR.
+void Emitter::scanWhere(size_t b, size_t e, const FromTable& from) {
+  // The AND of a BETWEEN joins no predicates; a level with one is left as it is.
+  for (size_t i = b; i < e; i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1)
+    if (isWord(t_[i], "BETWEEN")) return;
+  size_t term = b;
+  for (size_t i = b;;) {
+    if (i >= e || isWord(t_[i], "AND") || isWord(t_[i], "OR")) {
+      scanTerm(term, std::min(i, e), from);
+      if (i >= e) return;
+      term = ++i;
+      continue;
+    }
+    i = (isPunct(t_[i], "(") || isWord(t_[i], "CASE")) ? closeOf(i) + 1 : i + 1;
+  }
+}
+
+void Emitter::scanTerm(size_t b, size_t e, const FromTable& from) {
+  if (b >= e) return;
+  if (isPunct(t_[b], "(") && closeOf(b) == e - 1) {
+    if (!(b + 1 < e && isWord(t_[b + 1], "SELECT"))) scanWhere(b + 1, e - 1, from);
+    return;
+  }
+  // [[dbo.]table.|alias.]column LIKE 'pattern', the whole term.
+  std::vector<std::string_view> parts;
+  size_t i = b;
+  if (!isNameToken(t_[i])) return;
+  parts.push_back(t_[i++].text);
+  while (i + 1 < e && isPunct(t_[i], ".") && isNameToken(t_[i + 1])) {
+    parts.push_back(t_[i + 1].text);
+    i += 2;
+  }
+  if (!(i + 2 == e && isWord(t_[i], "LIKE") && t_[i + 1].kind == TokenKind::String)) return;
+  bool belongs = false;
+  if (parts.size() == 1) belongs = true;
+  else if (parts.size() == 2) belongs = equalsNoCase(parts[0], from.alias.empty() ? from.table : from.alias);
+  else if (parts.size() == 3) belongs = from.alias.empty() && equalsNoCase(parts[0], "dbo") && equalsNoCase(parts[1], from.table);
+  if (!belongs) return;
+  std::optional<sqlite::OwnSearchColumn> search = sqlite::ownSearchFor(from.table, parts.back());
+  if (!search) return;
+  std::optional<std::string> literal = sqlite::likeContainsLiteral(stringValue(t_[i + 1]));
+  if (!literal) return;
+  contains_[b] = ContainsSearch{e, from.alias.empty() ? from.table : from.alias, *search, std::move(*literal)};
+}
+
+// Writes the predicate found at `i`: (column LIKE 'pattern' AND owner.rowid IN (the index's rows
+// that hold the literal)). The literal reaches the index's query with its double quotes doubled,
+// and that query the statement as a literal with its single quotes doubled. Returns the index after
+// the predicate, or 0 when none was found at `i`.
+size_t Emitter::emitContainsLike(size_t i) {
+  auto it = contains_.find(i);
+  if (it == contains_.end()) return 0;
+  const ContainsSearch& c = it->second;
+  space();
+  out += '(';
+  const size_t like = emitName(i, c.after);
+  out += " LIKE ";
+  emitString(t_[like + 1]);
+  out += " AND ";
+  appendQuotedName(out, c.rowOwner);
+  out += ".rowid IN (SELECT rowid FROM ";
+  appendQuotedName(out, c.search.index);
+  out += " WHERE ";
+  appendQuotedName(out, c.search.index);
+  out += " MATCH ";
+  out += quoteLiteral(sqlite::ownSearchMatch(c.search.column, c.literal));
+  out += "))";
+  return c.after;
 }
 
 size_t Emitter::emitChain(size_t i, size_t e, bool afterComparison) {
@@ -1190,7 +1351,7 @@ const std::vector<std::string_view>& emittedFunctions() {
       "qrv_left",      "qrv_right",    "qrv_charindex",  "count",         "sum",         "max",
       "min",           "avg",          "qrv_now",        "qrv_spid",      "qrv_add",     "qrv_cast_text",
       "qrv_col_name",  "qrv_object_id", "qrv_object_name", "qrv_store",   "like",
-      "qrv_cast",      "qrv_div",      "qrv_mod"};
+      "qrv_cast",      "qrv_div",      "qrv_mod",        "match"};
   return f;
 }
 
@@ -1208,6 +1369,7 @@ SqlStep translateStatement(const std::vector<Token>& tokens, size_t begin, size_
     step.write = std::make_unique<WriteTarget>();
     e.updateStatement(begin, end, *step.write);
   } else {
+    if (isWord(tokens[begin], "SELECT")) e.findContainsSearches(begin, end);
     e.sequence(begin, end);
   }
   step.sql = std::move(e.out);
