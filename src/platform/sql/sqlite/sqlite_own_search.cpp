@@ -27,20 +27,6 @@ using tsql::equalsNoCase;
 using tsql::quoteLiteral;
 using tsql::quoteName;
 
-struct OwnSearch {
-  const char* table;
-  const char* index;  // SQLite's name
-  std::vector<const char*> columns;
-};
-
-const std::vector<OwnSearch>& ownSearches() {
-  static const std::vector<OwnSearch> list = {
-      // The debtor search window's generic search (the three names) and its CRM search.
-      {"DEBMaster", "qrv_own:DEBMaster.search", {"Name", "TradeName", "LegalName", "CRMAccNo"}},
-  };
-  return list;
-}
-
 constexpr const char* kTriggers[] = {".insert", ".delete", ".update"};
 
 // The table as SQLite has it: its name as created, which of the index's columns it has, and the
@@ -67,7 +53,7 @@ TableShape shapeOf(sqlite3* db, const OwnSearch& own) {
     present.insert(lowerAscii(c.text(0)));
     if (c.integer(2) > 0) keys.emplace_back(c.text(0), c.text(1));
   }
-  for (const char* column : own.columns)
+  for (std::string_view column : own.columns)
     if (present.count(lowerAscii(column))) shape.columns.emplace_back(column);
   // A row id that VACUUM keeps: an INTEGER PRIMARY KEY names it.
   if (keys.size() == 1 && equalsNoCase(keys[0].second, "INTEGER")) shape.rowid = keys[0].first;
@@ -126,79 +112,60 @@ std::vector<std::string> triggerSqls(const OwnSearch& own, const TableShape& sha
 
 }  // namespace
 
-std::optional<OwnSearchColumn> ownSearchFor(std::string_view table, std::string_view column) {
-  for (const OwnSearch& own : ownSearches()) {
-    if (!equalsNoCase(own.table, table)) continue;
-    for (const char* c : own.columns)
-      if (equalsNoCase(c, column)) return OwnSearchColumn{own.index, c};
-  }
-  return std::nullopt;
-}
-
-std::string ownSearchMatch(std::string_view column, std::string_view literal) {
-  std::string out = "{";
-  out += column;
-  out += "} : \"";
-  for (char c : literal) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 void ensureOwnSearch(sqlite3* db, std::string_view table) {
-  for (const OwnSearch& own : ownSearches()) {
+  for (const OwnSearch& own : kOwnSearches) {
     if (!equalsNoCase(own.table, table)) continue;
+    const std::string name(own.index);
     const TableShape shape = shapeOf(db, own);
     std::map<std::string, std::string> existing;  // SQLite name -> sql
     {
       Statement q(db, "SELECT name, sql FROM sqlite_schema WHERE name = ?1 OR name = ?1 || '.insert' OR "
                       "name = ?1 || '.delete' OR name = ?1 || '.update'");
-      q.bind(1, std::string_view(own.index));
+      q.bind(1, name);
       while (q.step()) existing[q.text(0)] = q.isNull(1) ? std::string() : q.text(1);
     }
     auto dropTriggers = [&] {
-      for (const char* suffix : kTriggers) exec(db, "DROP TRIGGER IF EXISTS " + quoteName(std::string(own.index) + suffix));
+      for (const char* suffix : kTriggers) exec(db, "DROP TRIGGER IF EXISTS " + quoteName(name + suffix));
     };
     if (!shape.name || shape.columns.empty()) {
       dropTriggers();
-      if (existing.count(own.index)) exec(db, "DROP TABLE " + quoteName(own.index));
+      if (existing.count(name)) exec(db, "DROP TABLE " + quoteName(name));
       continue;
     }
     const std::string index = indexSql(own, shape);
     const std::vector<std::string> triggers = triggerSqls(own, shape);
-    bool current = existing.count(own.index) && existing[own.index] == index;
+    const bool current = existing.count(name) && existing[name] == index;
     bool triggersCurrent = true;
     for (size_t k = 0; k < triggers.size(); ++k) {
-      auto it = existing.find(std::string(own.index) + kTriggers[k]);
+      auto it = existing.find(name + kTriggers[k]);
       triggersCurrent = triggersCurrent && it != existing.end() && it->second == triggers[k];
     }
     if (current && triggersCurrent) continue;
     dropTriggers();
     if (!current) {
-      if (existing.count(own.index)) exec(db, "DROP TABLE " + quoteName(own.index));
+      if (existing.count(name)) exec(db, "DROP TABLE " + quoteName(name));
       exec(db, index);
     }
     for (const std::string& t : triggers) exec(db, t);
     // Whatever the index held, it now holds the table's rows as they are.
-    exec(db, "INSERT INTO " + quoteName(own.index) + "(" + quoteName(own.index) + ") VALUES ('rebuild')");
+    exec(db, "INSERT INTO " + quoteName(name) + "(" + quoteName(name) + ") VALUES ('rebuild')");
   }
 }
 
 void ensureAllOwnSearches(sqlite3* db) {
   std::set<std::string> done;
-  for (const OwnSearch& own : ownSearches())
+  for (const OwnSearch& own : kOwnSearches)
     if (done.insert(lowerAscii(own.table)).second) ensureOwnSearch(db, own.table);
 }
 
 bool isOwnSearchIndex(std::string_view name) {
-  for (const OwnSearch& own : ownSearches())
+  for (const OwnSearch& own : kOwnSearches)
     if (equalsNoCase(own.index, name)) return true;
   return false;
 }
 
 bool isOwnSearchTrigger(std::string_view name) {
-  for (const OwnSearch& own : ownSearches())
+  for (const OwnSearch& own : kOwnSearches)
     for (const char* suffix : kTriggers)
       if (equalsNoCase(std::string(own.index) + suffix, name)) return true;
   return false;

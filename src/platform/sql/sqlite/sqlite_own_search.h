@@ -10,10 +10,26 @@
 #include <sqlite3.h>
 
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
+#include "platform/sql/tsql_lexer.h"
+
 namespace qrv::sql::sqlite {
+
+// The search indexes: per table, the index's SQLite name and the columns it indexes (of those, the
+// ones the table has). Kept in the header: the translator, which asks ownSearchFor, is also built
+// on its own (the T-SQL fuzz target).
+struct OwnSearch {
+  std::string_view table;
+  std::string_view index;
+  std::span<const std::string_view> columns;
+};
+inline constexpr std::string_view kDebtorSearchColumns[] = {"Name", "TradeName", "LegalName", "CRMAccNo"};
+inline constexpr OwnSearch kOwnSearches[] = {
+    // The debtor search window's generic search (the three names) and its CRM search.
+    {"DEBMaster", "qrv_own:DEBMaster.search", kDebtorSearchColumns},
+};
 
 // The search index that serves `column` of `table` (names without regard to case): its SQLite name
 // and the column's name in it. Nothing when none is declared for the pair.
@@ -21,12 +37,14 @@ struct OwnSearchColumn {
   std::string_view index;
   std::string_view column;
 };
-std::optional<OwnSearchColumn> ownSearchFor(std::string_view table, std::string_view column);
-
-// The FTS5 query that finds the rows whose `column` holds `literal` (printable ASCII) in either
-// case: `{column} : "literal"` with the literal's double quotes doubled. The caller quotes it as
-// an SQL literal.
-std::string ownSearchMatch(std::string_view column, std::string_view literal);
+inline std::optional<OwnSearchColumn> ownSearchFor(std::string_view table, std::string_view column) {
+  for (const OwnSearch& own : kOwnSearches) {
+    if (!tsql::equalsNoCase(own.table, table)) continue;
+    for (std::string_view c : own.columns)
+      if (tsql::equalsNoCase(c, column)) return OwnSearchColumn{own.index, c};
+  }
+  return std::nullopt;
+}
 
 // Brings the search index of `table` in line with the table: made (and filled) when missing, made
 // again when the table's columns changed, filled again when its triggers are gone (a rebuild of the

@@ -682,8 +682,14 @@ size_t Emitter::emitContainsLike(size_t i) {
   appendQuotedName(out, c.search.index);
   out += " WHERE ";
   appendQuotedName(out, c.search.index);
+  // FTS5's query: the literal as one phrase, in double quotes, in the one column.
+  std::string query = "{" + std::string(c.search.column) + "} : \"";
+  for (char ch : c.literal) {
+    if (ch == '"') query += '"';
+    query += ch;
+  }
   out += " MATCH ";
-  out += quoteLiteral(sqlite::ownSearchMatch(c.search.column, c.literal));
+  out += quoteLiteral(query + "\"");
   out += "))";
   return c.after;
 }
