@@ -116,7 +116,7 @@ TEST(ContainsLiteral, TheIndexFoldsWhatTheLikeFolds) {
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE VIRTUAL TABLE f USING fts5(a, tokenize='trigram case_sensitive 0', detail=full)",
+  ASSERT_EQ(sqlite3_exec(db, "CREATE VIRTUAL TABLE f USING fts5(a, tokenize='trigram case_sensitive 0', detail=column)",
                          nullptr, nullptr, nullptr),
             SQLITE_OK)
       << sqlite3_errmsg(db);
@@ -185,13 +185,21 @@ TEST(ContainsTranslation, OnlyWhereNullAndFalseFilterAlikeAndTheColumnIsTheTable
 }
 
 TEST(ContainsTranslation, TheLiteralIsQuotedForTheIndexAndForTheStatement) {
-  EXPECT_EQ(translated("SELECT Name FROM DEBMaster d WHERE d.Name LIKE N'%O''Neil \"x\"%'"),
-            "SELECT \"Name\" FROM \"DEBMaster\" \"d\" WHERE (\"d\".\"Name\" LIKE '%O''Neil \"x\"%' AND \"d\".rowid IN "
+  EXPECT_EQ(translated("SELECT Name FROM DEBMaster d WHERE d.Name LIKE N'%O''N \"x%'"),
+            "SELECT \"Name\" FROM \"DEBMaster\" \"d\" WHERE (\"d\".\"Name\" LIKE '%O''N \"x%' AND \"d\".rowid IN "
             "(SELECT rowid FROM \"qrv_own:DEBMaster.search\" WHERE \"qrv_own:DEBMaster.search\" MATCH "
-            "'{Name} : \"O''Neil \"\"x\"\"\"'))");
+            "'{Name} : (\"O''N\" AND \"''N \" AND \"N \"\"\" AND \" \"\"x\")'))");
   // Text that would close the query or the statement stays inside both.
   const std::string sql = translated("SELECT Name FROM DEBMaster WHERE Name LIKE '%\") OR 1=1; --''x%'");
-  EXPECT_NE(sql.find("MATCH '{Name} : \"\"\") OR 1=1; --''x\"'"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("MATCH '{Name} : (\"\"\") \" AND \") O\" AND "), std::string::npos) << sql;
+  EXPECT_NE(sql.find(" AND \"-''x\")'))"), std::string::npos) << sql;
+  // A long literal asks for sixteen runs of three, the first and the last among them.
+  const std::string longer = translated("SELECT Name FROM DEBMaster WHERE Name LIKE '%abcdefghijklmnopqrstuvwxyz%'");
+  EXPECT_NE(longer.find("MATCH '{Name} : (\"abc\" AND \"bcd\" AND "), std::string::npos) << longer;
+  EXPECT_NE(longer.find(" AND \"xyz\")'))"), std::string::npos) << longer;
+  size_t terms = 0;
+  for (size_t at = longer.find("\" AND \""); at != std::string::npos; at = longer.find("\" AND \"", at + 1)) ++terms;
+  EXPECT_EQ(terms + 1, 16u) << longer;
 }
 
 // ---- the same rows through the layer ----
@@ -330,7 +338,7 @@ class ContainsSearchRows : public SqliteTest {
   }
 
   // Whether the index holds what the table holds: FTS5's check of the index itself, and every
-  // run of three it holds (term, row, column, place) against an index made afresh from the table.
+  // run of three it holds (term, row, column) against an index made afresh from the table.
   std::string integrity() {
     sqlite3* db = nullptr;
     sqlite3_open(dir.file("workspace.db").c_str(), &db);
@@ -347,7 +355,7 @@ class ContainsSearchRows : public SqliteTest {
         "INSERT INTO \"qrv_own:DEBMaster.search\"(\"qrv_own:DEBMaster.search\") VALUES ('integrity-check'); "
         "CREATE TEMP VIEW source AS SELECT RecID, " + columns + " FROM main.DEBMaster; "
         "CREATE VIRTUAL TABLE temp.fresh USING fts5(" + columns + ", content='source', content_rowid='RecID', "
-        "tokenize='trigram case_sensitive 0', detail=full); "
+        "tokenize='trigram case_sensitive 0', detail=column, columnsize=0); "
         "INSERT INTO temp.fresh(fresh) VALUES ('rebuild'); "
         "CREATE VIRTUAL TABLE temp.held USING fts5vocab(main, 'qrv_own:DEBMaster.search', 'instance'); "
         "CREATE VIRTUAL TABLE temp.made USING fts5vocab(temp, 'fresh', 'instance'); "
@@ -499,7 +507,6 @@ TEST_F(ContainsSearchRows, FollowsTheTableThroughChangesOfItsColumns) {
                     {"trigger", "qrv_own:DEBMaster.search.update"},
                     {"table", "qrv_own:DEBMaster.search_config"},
                     {"table", "qrv_own:DEBMaster.search_data"},
-                    {"table", "qrv_own:DEBMaster.search_docsize"},
                     {"table", "qrv_own:DEBMaster.search_idx"}};
   EXPECT_EQ(searchObjects(), all);
   conn->execute("ALTER TABLE [dbo].[DEBMaster] ALTER COLUMN [Name] nvarchar(60)");  // rebuilds the table
@@ -565,7 +572,7 @@ TEST_F(ContainsSearchRows, OlderFilesGetItOnOpening) {
   }
   EXPECT_EQ(searchObjects(), Rows{});
   conn = open();
-  EXPECT_EQ(searchObjects().size(), 8u);
+  EXPECT_EQ(searchObjects().size(), 7u);
   EXPECT_EQ(fileRows("PRAGMA user_version").at(0).at(0), std::to_string(sql::sqlite::kFileFormat));
   EXPECT_EQ(integrity(), "ok");
   checkAll("after the opening");

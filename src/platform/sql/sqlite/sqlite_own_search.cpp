@@ -10,15 +10,16 @@
 
 // Why the index finds every row the LIKE finds (the LIKE's half of the argument is with
 // likeContainsLiteral in sqlite_text_rules.cpp): FTS5's trigram tokenizer with case_sensitive 0
-// reads a text as UTF-8, one code point after the other as the LIKE reads it, folds each to lower
-// case (ASCII letters, and also the Kelvin sign to k and the long s to s: a test tries them) and
-// indexes every run of three. A phrase query "abc..." is the runs of three of the literal folded
-// the same way, at consecutive places. A text the LIKE matches holds the literal's characters at
-// consecutive places, each in either case or as one of those two signs; folded, that run is the
-// literal in lower case, so its runs of three are all there, one after the other, and the phrase
-// finds the row. A literal shorter than three characters has no run of three and is never asked
-// for. The argument needs the text to be well-formed UTF-8, as SQLite's text is: the program
-// writes nothing else.
+// reads a column's text as UTF-8, one code point after the other as the LIKE reads it, folds each
+// to lower case (ASCII letters, and also the Kelvin sign to k and the long s to s: a test tries
+// them) and indexes every run of three code points as a term of that column. A text the LIKE
+// matches holds the literal's characters at consecutive places, each in either case or as one of
+// those two signs; folded, that run is the literal in lower case, so each run of three of the
+// literal, folded the same way in the query, is a term of the row's column. The query asks for
+// the column to hold some of those terms (all of them, or a spread of them for a long literal) and
+// so finds the row; the LIKE then drops the rows that hold them elsewhere than side by side. A
+// literal shorter than three characters has no run of three and is never asked for. The argument
+// needs the text to be well-formed UTF-8, as SQLite's text is: the program writes nothing else.
 
 namespace qrv::sql::sqlite {
 namespace {
@@ -81,8 +82,9 @@ std::string indexSql(const OwnSearch& own, const TableShape& shape) {
   sql += columnList(shape).substr(2);
   sql += ", content=" + quoteLiteral(*shape.name);
   if (shape.rowid != "rowid") sql += ", content_rowid=" + quoteLiteral(shape.rowid);
-  // detail=full: a phrase needs the places of its runs of three.
-  return sql + ", tokenize='trigram case_sensitive 0', detail=full)";
+  // Which terms each row's column holds is all a query asks (detail=column: no places, some 40%
+  // of the size); nothing ranks the rows (columnsize=0: no sizes kept).
+  return sql + ", tokenize='trigram case_sensitive 0', detail=column, columnsize=0)";
 }
 
 // The three triggers, in the order of kTriggers. An update that leaves every indexed column as it

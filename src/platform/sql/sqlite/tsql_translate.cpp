@@ -663,10 +663,29 @@ void Emitter::scanTerm(size_t b, size_t e, const FromTable& from) {
   contains_[b] = ContainsSearch{e, from.alias.empty() ? from.table : from.alias, *search, std::move(*literal)};
 }
 
+// FTS5's query for the rows whose `column` holds every run of three of `literal` (printable ASCII):
+// {column} : ("abc" AND "bcd" ...), each run in double quotes with its double quotes doubled. A
+// long literal asks for a spread of sixteen of them, which finds no fewer rows.
+std::string containsQuery(std::string_view column, const std::string& literal) {
+  constexpr size_t kMaxTerms = 16;
+  const size_t runs = literal.size() - 2;
+  std::string q = "{" + std::string(column) + "} : (";
+  for (size_t k = 0, taken = std::min(runs, kMaxTerms); k < taken; ++k) {
+    const size_t at = taken == 1 ? 0 : k * (runs - 1) / (taken - 1);
+    q += k ? " AND \"" : "\"";
+    for (char ch : literal.substr(at, 3)) {
+      if (ch == '"') q += '"';
+      q += ch;
+    }
+    q += '"';
+  }
+  return q + ")";
+}
+
 // Writes the predicate found at `i`: (column LIKE 'pattern' AND owner.rowid IN (the index's rows
-// that hold the literal)). The literal reaches the index's query with its double quotes doubled,
-// and that query the statement as a literal with its single quotes doubled. Returns the index after
-// the predicate, or 0 when none was found at `i`.
+// that hold the literal's runs of three)). The runs reach the index's query with their double
+// quotes doubled, and that query the statement as a literal with its single quotes doubled.
+// Returns the index after the predicate, or 0 when none was found at `i`.
 size_t Emitter::emitContainsLike(size_t i) {
   auto it = contains_.find(i);
   if (it == contains_.end()) return 0;
@@ -682,14 +701,8 @@ size_t Emitter::emitContainsLike(size_t i) {
   appendQuotedName(out, c.search.index);
   out += " WHERE ";
   appendQuotedName(out, c.search.index);
-  // FTS5's query: the literal as one phrase, in double quotes, in the one column.
-  std::string query = "{" + std::string(c.search.column) + "} : \"";
-  for (char ch : c.literal) {
-    if (ch == '"') query += '"';
-    query += ch;
-  }
   out += " MATCH ";
-  out += quoteLiteral(query + "\"");
+  out += quoteLiteral(containsQuery(c.search.column, c.literal));
   out += "))";
   return c.after;
 }
