@@ -533,6 +533,12 @@ TEST_F(ContainsSearchRows, FollowsTheTableThroughChangesOfItsColumns) {
   conn->execute("DROP INDEX [DEBMaster_idx02] ON [dbo].[DEBMaster]");
   conn->execute("ALTER TABLE [dbo].[DEBMaster] DROP COLUMN [Name], [TradeName], [LegalName], [CRMAccNo]");
   EXPECT_EQ(searchObjects(), Rows{});
+
+  // Nor does a dropped table leave one behind.
+  conn->execute("ALTER TABLE [dbo].[DEBMaster] ADD [Name] nvarchar(50) NULL");
+  EXPECT_EQ(searchObjects().size(), all.size());
+  conn->execute("DROP TABLE [dbo].[DEBMaster]");
+  EXPECT_EQ(searchObjects(), Rows{});
 }
 
 // The index is SQLite's alone: the catalogue views do not list it, and a statement can neither

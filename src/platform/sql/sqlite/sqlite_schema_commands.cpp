@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_own_search.h"
 #include "platform/sql/sqlite/sqlite_table_record.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/sql/sqlite/tsql_translate.h"
@@ -428,6 +429,7 @@ void dropTable(sqlite3* db, const tsql::DropTable& d) {
       throw SqlError("Cannot drop the table '" + name + "', because it does not exist or you do not have permission.");
     }
     exec(db, "DROP TABLE " + quoteName(t ? t->name : name));
+    ensureOwnSearch(db, t ? t->name : name);  // a search index of the table goes with it
     if (!t) continue;
     for (const char* sql : {"DELETE FROM qrv_index_columns WHERE object_id = ?", "DELETE FROM qrv_indexes WHERE object_id = ?",
                             "DELETE FROM qrv_columns WHERE object_id = ?",
