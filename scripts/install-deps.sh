@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # links the test build's programs several times faster than the default linker
+  lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc odbcinst libsqliteodbc

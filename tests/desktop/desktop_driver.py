@@ -18,7 +18,12 @@ def check(condition, what):
     return condition
 
 
-def _walk(node, predicate, found, first):
+# A table's children are its cells, each a round trip on the bus: a walk that looks for controls
+# passes over them (a grid of a few hundred rows made every look take seconds).
+_TABLES = (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE)
+
+
+def _walk(node, predicate, found, first, cells):
     try:
         children = list(node)
     except Exception:
@@ -34,22 +39,27 @@ def _walk(node, predicate, found, first):
             found.append(child)
             if first:
                 return True
-        if _walk(child, predicate, found, first):
+        try:
+            table = not cells and child.getRole() in _TABLES
+        except Exception:
+            continue
+        if not table and _walk(child, predicate, found, first, cells):
             return True
     return False
 
 
-def find_all(root, predicate):
-    """Every node below root (depth first) that satisfies predicate. The tree changes while windows
-    open and close: a node that goes away while it is read is passed over, not an error."""
+def find_all(root, predicate, cells=False):
+    """Every node below root (depth first) that satisfies predicate; table cells only with cells
+    (the root's own children are always looked at). The tree changes while windows open and close:
+    a node that goes away while it is read is passed over, not an error."""
     found = []
-    _walk(root, predicate, found, False)
+    _walk(root, predicate, found, False, cells)
     return found
 
 
-def find_first(root, predicate):
+def find_first(root, predicate, cells=False):
     found = []
-    _walk(root, predicate, found, True)
+    _walk(root, predicate, found, True, cells)
     return found[0] if found else None
 
 
@@ -76,7 +86,7 @@ def find(root, name, role=None, timeout=60, showing=False):
     while time.time() < end:
         hit = find_first(
             root, lambda n: n is not None and n.name == name and (role is None or n.getRole() == role) and
-            (not showing or n.getState().contains(pyatspi.STATE_SHOWING)))
+            (not showing or n.getState().contains(pyatspi.STATE_SHOWING)), cells=role == pyatspi.ROLE_TABLE_CELL)
         if hit is not None:
             return hit
         time.sleep(0.2)

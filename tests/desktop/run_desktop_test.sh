@@ -31,7 +31,28 @@ if [ "${QRV_DESKTOP_WM:-0}" = 1 ]; then
   wm=$!
   sleep 0.5
 fi
-"$qrvadmin" demo "$work/demo" "$@" >/dev/null
+# The demo workspace: with QRV_DEMO_CACHE (a folder of the build) one is made per qrvadmin build,
+# day and options, and each test works on a copy (the unit tests' support/demo_workspace.cpp keeps
+# them the same way and under the same names); without it the test makes its own.
+if [ -n "${QRV_DEMO_CACHE:-}" ]; then
+  key="demo-$(stat -c %Y "$qrvadmin")-$(date +%Y%m%d)-"
+  for o in "$@"; do key+=$(printf '%s ' "$o" | tr -c 'A-Za-z0-9' '_'); done
+  cache="$QRV_DEMO_CACHE/$key"
+  mkdir -p "$cache"
+  (
+    flock 9
+    if [ ! -e "$cache/exit-code" ]; then
+      rm -rf "$cache/ws"
+      status=0
+      (umask 022; "$qrvadmin" demo "$cache/ws" "$@" </dev/null >/dev/null 2>"$cache/stderr.txt") || status=$?
+      echo "$status" >"$cache/exit-code"
+    fi
+  ) 9>"$cache/.lock"
+  if [ "$(cat "$cache/exit-code")" != 0 ]; then cat "$cache/stderr.txt" >&2; exit 1; fi
+  cp -a "$cache/ws" "$work/demo"
+else
+  "$qrvadmin" demo "$work/demo" "$@" >/dev/null
+fi
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   # The program looks for the accessibility bus once, as it starts: wait until the bus is there.

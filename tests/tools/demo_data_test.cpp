@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "session/dialog_port.h"
+#include "support/demo_workspace.h"
 #include "support/temp_dir.h"
 #include "support/timesheet_fixture.h"
 #include "timesheet/debtor_contacts.h"
@@ -99,19 +100,19 @@ const char* const kBranches[] = {"HQ", "JHB"};
 
 class DemoData : public ::testing::Test {
  protected:
+  // A copy of the demo workspace (made once per build and day: making it is the slow part).
   static void SetUpTestSuite() {
+    const test::DemoWorkspace& demo = test::madeDemoWorkspace(QRVADMIN);
+    made = demo.exitCode == 0;
     dir = new TempDir;
     workspace = new fs::path(dir->path() / "demo");
-    const std::string command = "'" QRVADMIN "' demo '" + workspace->string() + "' >/dev/null 2>'" +
-                                (dir->path() / "demo-stderr.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    made = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (made) test::copyDemoWorkspace(demo, *workspace);
   }
   static void TearDownTestSuite() {
     delete workspace;
     delete dir;
   }
-  void SetUp() override { ASSERT_TRUE(made) << test::readFile(dir->path() / "demo-stderr.txt"); }
+  void SetUp() override { ASSERT_TRUE(made) << test::madeDemoWorkspace(QRVADMIN).err; }
 
   // The lists of the time logging window for the signed-in branch, as the window loads them.
   struct Lists {

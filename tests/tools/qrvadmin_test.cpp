@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_workspace.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,14 +77,16 @@ TEST(QrvadminSql, BadArgumentsAreRefused) {
   EXPECT_NE(o.err.find("no machine configuration file"), std::string::npos) << o.err;
 }
 
-// One demo workspace for the workspace tests: creating it is the slow part.
+// A copy of the demo workspace for the workspace tests (made once per build and day: making it is
+// the slow part).
 class QrvadminWorkspace : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    const qrv::test::DemoWorkspace& demo = qrv::test::madeDemoWorkspace(QRVADMIN);
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
     dir = new TempDir;
     workspace = (dir->path() / "ws").string();
-    Outcome o = qrvadmin(*dir, {"demo", workspace});
-    ASSERT_EQ(o.exitCode, 0) << o.err;
+    qrv::test::copyDemoWorkspace(demo, workspace);
   }
   static void TearDownTestSuite() {
     delete dir;

@@ -14,6 +14,7 @@
 #include "data/modules.h"
 #include "data/sql_builder.h"
 #include "support/app_fixture.h"
+#include "support/demo_workspace.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -78,33 +79,30 @@ std::vector<std::string> readableByOthers(const fs::path& dir) {
   return found;
 }
 
-// One demo workspace for the suite (making it is the slow part); each test works on a copy, which
-// keeps the modes.
+// The demo workspace as qrvadmin made it under the usual umask (once per build and day: making it is
+// the slow part); each test works on a copy, which keeps the modes.
 class WorkspaceFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home = new TempDir;
-    demo = new fs::path(home->path() / "demo");
-    made = new AdminRun(qrvadminRun(*home, {"demo", demo->string()}));
+    const qrv::test::DemoWorkspace& d = qrv::test::madeDemoWorkspace(QRVADMIN);
+    demo = new fs::path(d.dir);
+    made = new AdminRun{d.exitCode, d.err};
   }
   static void TearDownTestSuite() {
     delete made;
     delete demo;
-    delete home;
   }
   // A copy of the demo workspace in this test's folder.
   fs::path copyOfDemo() {
     const fs::path ws = dir.path() / "ws";
-    fs::copy(*demo, ws, fs::copy_options::recursive);
+    qrv::test::copyDemoWorkspace(qrv::test::madeDemoWorkspace(QRVADMIN), ws);
     return ws;
   }
 
-  static TempDir* home;
   static fs::path* demo;
   static AdminRun* made;
   TempDir dir;
 };
-TempDir* WorkspaceFiles::home = nullptr;
 fs::path* WorkspaceFiles::demo = nullptr;
 AdminRun* WorkspaceFiles::made = nullptr;
 
