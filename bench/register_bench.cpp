@@ -1,17 +1,24 @@
 // The installation register at size: 5,000 customers, 20,000 servers and 100,000 databases on the
-// embedded database. Measured as the user meets them: opening the customer list (the register
+// embedded database, or N times as many with `--scale N` (the first argument; the others go to
+// Google Benchmark). Measured as the user meets them: opening the customer list (the register
 // connection, the window and its first screenful), a search by name and by suite account, and
 // opening a customer's servers with their users and the first server's databases; each keystroke of
 // the register's one search, and a record's history. Each is compared
 // with a floor measured in the same run: the same statements through the register connection,
 // reading as many rows as the window shows, without any window.
+//
+// Usage: register_bench [--scale N] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,11 +42,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCustomers = 5000;
-constexpr int kServersPerCustomer = 4;    // 20,000 servers
-constexpr int kDatabasesPerServer = 5;    // 100,000 databases
+constexpr int kCustomersAtScale1 = 5000;
+constexpr int kServersPerCustomer = 4;    // 20,000 servers at scale 1
+constexpr int kDatabasesPerServer = 5;    // 100,000 databases at scale 1
 constexpr int kShownRows = GridModel::kBatchRows;
-constexpr int kHistoryPerServer = 10;     // 200,000 history rows
+constexpr int kHistoryPerServer = 10;     // 200,000 history rows at scale 1
+constexpr int kRowsPerInsert = 500;
+constexpr int kInsertsPerTransaction = 20;
+
+int theScale = 1;
+int customers() { return kCustomersAtScale1 * theScale; }
 
 class RegisterBench {
  public:
@@ -77,57 +89,99 @@ class RegisterBench {
     ctx_.tData.CloseDB_TIL();
   }
 
-  // Rows go in through the register connection in batches of one transaction each.
-  void fill() {
-    ctx_.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
-    sql::Connection& c = ctx_.cfgData.connection();
-    std::string batch;
-    int pending = 0;
-    auto add = [&](const std::string& statement) {
-      batch += statement + " ;\n";
-      if (++pending == 2000) flush(c, batch, pending);
+  // Rows go in through the register connection: INSERTs of many rows each, a number of them in one
+  // transaction. Each table's rows go in the order of their keys, so that a server's record number
+  // is its place in the order of customers and servers (the history refers to it).
+  class Writer {
+   public:
+    explicit Writer(sql::Connection& c) : c_(c) {}
+    void add(const std::string& head, const std::string& values) {
+      Pending& p = pending_[head];
+      p.text += (p.rows == 0 ? head + " VALUES " : std::string(",")) + values;
+      if (++p.rows == kRowsPerInsert) finish(p);
+    }
+    void flush() {
+      for (auto& [head, p] : pending_)
+        if (p.rows) finish(p);
+      commit();
+    }
+
+   private:
+    struct Pending {
+      std::string text;
+      int rows = 0;
     };
+    void finish(Pending& p) {
+      batch_ += p.text + " ;\n";
+      p.text.clear();
+      p.rows = 0;
+      if (++statements_ == kInsertsPerTransaction) commit();
+    }
+    void commit() {
+      if (batch_.empty()) return;
+      c_.begin();
+      c_.execute(batch_);
+      c_.commit();
+      batch_.clear();
+      statements_ = 0;
+    }
+    sql::Connection& c_;
+    std::map<std::string, Pending> pending_;
+    std::string batch_;
+    int statements_ = 0;
+  };
+
+  void fill() {
+    const auto start = std::chrono::steady_clock::now();
+    ctx_.cfgData.ConnectDB_CFG("SQLite", "", "register.db", "", "", "N");
+    Writer w(ctx_.cfgData.connection());
+    const std::string customerHead = "INSERT INTO CustMst ([CustID], [Name], [Status], [DEBAccount])";
+    const std::string serverHead =
+        "INSERT INTO ServerMst ([CO], [CustID], [ServerID], [Description], [ServerType], [SQLPort], [DBCount])";
+    const std::string databaseHead =
+        "INSERT INTO DatabaseMst ([CO], [CustID], [ServerID], [DBID], [CustNo], [DBName], [RegName], "
+        "[RegLocation], [FixedUsers], [AppUsers], [OfflineTills], [SQLPort])";
     char name[64], account[16];
-    for (int cust = 1; cust <= kCustomers; ++cust) {
+    for (int cust = 1; cust <= customers(); ++cust) {
       std::snprintf(name, sizeof name, "Customer %05d %s", cust, cust % 3 ? "Stores" : "Pharmacy");
       std::snprintf(account, sizeof account, "D%05d", cust);
-      add("INSERT INTO CustMst ([CustID], [Name], [Status], [DEBAccount]) VALUES (" +
-          QuotedStrArray({std::to_string(cust), name, cust % 10 ? "A" : "I", account}) + ")");
+      w.add(customerHead,
+            "(" + QuotedStrArray({std::to_string(cust), name, cust % 10 ? "A" : "I", account}) + ")");
       for (int server = 1; server <= kServersPerCustomer; ++server) {
-        add("INSERT INTO ServerMst ([CO], [CustID], [ServerID], [Description], [ServerType], [SQLPort], [DBCount]) "
-            "VALUES (" +
-            QuotedStrArray({"01", std::to_string(cust), std::to_string(server), std::string(name) + " server",
-                            server == 1 ? "L" : "C", "1433", std::to_string(kDatabasesPerServer)}) +
-            ")");
+        w.add(serverHead, "(" +
+                              QuotedStrArray({"01", std::to_string(cust), std::to_string(server),
+                                              std::string(name) + " server", server == 1 ? "L" : "C", "1433",
+                                              std::to_string(kDatabasesPerServer)}) +
+                              ")");
         for (int db = 1; db <= kDatabasesPerServer; ++db)
-          add("INSERT INTO DatabaseMst ([CO], [CustID], [ServerID], [DBID], [CustNo], [DBName], [RegName], "
-              "[RegLocation], [FixedUsers], [AppUsers], [OfflineTills], [SQLPort]) VALUES (" +
-              QuotedStrArray({"01", std::to_string(cust), std::to_string(server), std::to_string(db), account,
-                              "QRV-" + std::to_string(db), name, "Head office", std::to_string(1 + (cust + db) % 25),
-                              "2", "1", "1433"}) +
-              ")");
+          w.add(databaseHead, "(" +
+                                  QuotedStrArray({"01", std::to_string(cust), std::to_string(server),
+                                                  std::to_string(db), account, "QRV-" + std::to_string(db), name,
+                                                  "Head office", std::to_string(1 + (cust + db) % 25), "2", "1",
+                                                  "1433"}) +
+                                  ")");
       }
     }
-    flush(c, batch, pending);
+    w.flush();
     // A history for every server: changes of its description, newest last.
-    for (int server = 1; server <= kCustomers * kServersPerCustomer; ++server)
+    const std::string historyHead =
+        "INSERT INTO RegisterHistory ([RecordKind], [RecordID], [CustID], [FieldName], [OldText], [NewText], "
+        "[DTODate], [DTOTime], [DTOUser], [DTOMacID])";
+    for (int server = 1; server <= customers() * kServersPerCustomer; ++server)
       for (int change = 1; change <= kHistoryPerServer; ++change)
-        add("INSERT INTO RegisterHistory ([RecordKind], [RecordID], [CustID], [FieldName], [OldText], [NewText], "
-            "[DTODate], [DTOTime], [DTOUser], [DTOMacID]) VALUES (" +
-            QuotedStrArray({"Server", std::to_string(server), std::to_string(1 + (server - 1) / kServersPerCustomer),
-                            "Description", "server " + std::to_string(change - 1), "server " + std::to_string(change),
-                            "2025/12/10", "14:05:09", "USR01", "WS07"}) +
-            ")");
-    flush(c, batch, pending);
-  }
-
-  static void flush(sql::Connection& c, std::string& batch, int& pending) {
-    if (batch.empty()) return;
-    c.begin();
-    c.execute(batch);
-    c.commit();
-    batch.clear();
-    pending = 0;
+        w.add(historyHead,
+              "(" +
+                  QuotedStrArray({"Server", std::to_string(server),
+                                  std::to_string(1 + (server - 1) / kServersPerCustomer), "Description",
+                                  "server " + std::to_string(change - 1), "server " + std::to_string(change),
+                                  "2025/12/10", "14:05:09", "USR01", "WS07"}) +
+                  ")");
+    w.flush();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "register at scale %d: %d customers, %d servers, %d databases, %d history rows in %.1f s\n",
+                 theScale, customers(), customers() * kServersPerCustomer,
+                 customers() * kServersPerCustomer * kDatabasesPerServer,
+                 customers() * kServersPerCustomer * kHistoryPerServer, seconds);
   }
 
   fs::path dir_;
@@ -166,7 +220,6 @@ void BM_OpenCustomerList(benchmark::State& state) {
   }
   state.counters["rows shown"] = kShownRows;
 }
-BENCHMARK(BM_OpenCustomerList)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCustomerList_Floor(benchmark::State& state) {
   AppContext& ctx = bench().ctx();
@@ -176,7 +229,6 @@ void BM_OpenCustomerList_Floor(benchmark::State& state) {
     ctx.cfgData.CloseDB_CFG();
   }
 }
-BENCHMARK(BM_OpenCustomerList_Floor)->Unit(benchmark::kMillisecond);
 
 // ---- Searching the list
 
@@ -203,7 +255,6 @@ void BM_Search(benchmark::State& state) {
   state.counters["rows shown"] = found;
   list->close();
 }
-BENCHMARK(BM_Search)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Search_Floor(benchmark::State& state) {
   AppContext& ctx = bench().ctx();
@@ -214,7 +265,6 @@ void BM_Search_Floor(benchmark::State& state) {
   state.SetLabel(customerSearchLabel(s.by) + " '" + s.text + "'");
   ctx.cfgData.CloseDB_CFG();
 }
-BENCHMARK(BM_Search_Floor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // ---- Opening a customer's servers
 
@@ -233,7 +283,6 @@ void BM_OpenServers(benchmark::State& state) {
   state.counters["databases shown"] = databases;
   list->close();
 }
-BENCHMARK(BM_OpenServers)->Arg(1)->Arg(2500)->Arg(kCustomers)->Unit(benchmark::kMillisecond);
 
 void BM_OpenServers_Floor(benchmark::State& state) {
   AppContext& ctx = bench().ctx();
@@ -245,7 +294,6 @@ void BM_OpenServers_Floor(benchmark::State& state) {
   }
   ctx.cfgData.CloseDB_CFG();
 }
-BENCHMARK(BM_OpenServers_Floor)->Arg(1)->Arg(2500)->Arg(kCustomers)->Unit(benchmark::kMillisecond);
 
 // ---- The register's one search, keystroke by keystroke
 
@@ -273,7 +321,6 @@ void BM_FindKeystroke(benchmark::State& state) {
       static_cast<double>(typed.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   list->close();
 }
-BENCHMARK(BM_FindKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The floor: the same rows read by the register connection without any text compared.
 void BM_FindKeystroke_Floor(benchmark::State& state) {
@@ -285,7 +332,6 @@ void BM_FindKeystroke_Floor(benchmark::State& state) {
   state.SetLabel("every row counted, one keystroke");
   ctx.cfgData.CloseDB_CFG();
 }
-BENCHMARK(BM_FindKeystroke_Floor)->Unit(benchmark::kMillisecond);
 
 // ---- A record's history
 
@@ -301,7 +347,6 @@ void BM_History(benchmark::State& state) {
   state.counters["rows shown"] = rows;
   list->close();
 }
-BENCHMARK(BM_History)->Arg(1)->Arg(kCustomers * kServersPerCustomer)->Unit(benchmark::kMillisecond);
 
 void BM_History_Floor(benchmark::State& state) {
   AppContext& ctx = bench().ctx();
@@ -310,16 +355,59 @@ void BM_History_Floor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(readHistory(ctx, RegisterKind::Server, server).size());
   ctx.cfgData.CloseDB_CFG();
 }
-BENCHMARK(BM_History_Floor)->Arg(1)->Arg(kCustomers * kServersPerCustomer)->Unit(benchmark::kMillisecond);
+
+// Registered once the scale is known: the middle and the last customer and server depend on it.
+void registerBenchmarks() {
+  const int lastCustomer = customers(), lastServer = customers() * kServersPerCustomer;
+  benchmark::RegisterBenchmark("BM_OpenCustomerList", BM_OpenCustomerList)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_OpenCustomerList_Floor", BM_OpenCustomerList_Floor)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Search", BM_Search)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Search_Floor", BM_Search_Floor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_OpenServers", BM_OpenServers)
+      ->Arg(1)
+      ->Arg(lastCustomer / 2)
+      ->Arg(lastCustomer)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_OpenServers_Floor", BM_OpenServers_Floor)
+      ->Arg(1)
+      ->Arg(lastCustomer / 2)
+      ->Arg(lastCustomer)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FindKeystroke", BM_FindKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FindKeystroke_Floor", BM_FindKeystroke_Floor)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_History", BM_History)->Arg(1)->Arg(lastServer)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_History_Floor", BM_History_Floor)
+      ->Arg(1)
+      ->Arg(lastServer)
+      ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 }  // namespace qrv
 
 int main(int argc, char** argv) {
+  // --scale N (or --scale=N) is this program's; every other argument is Google Benchmark's.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const char* scale = nullptr;
+    if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) scale = argv[++i];
+    else if (std::strncmp(argv[i], "--scale=", 8) == 0) scale = argv[i] + 8;
+    else {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    qrv::theScale = std::atoi(scale);
+    if (qrv::theScale < 1) {
+      std::fprintf(stderr, "register_bench: --scale takes a whole number from 1\n");
+      return 2;
+    }
+  }
+  argc = kept;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  qrv::registerBenchmarks();
   qrv::bench();  // the register is filled before the first measurement
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,9 +1,11 @@
 // Time reports on the large site (bench/make_timesheet_site.sh builds it: 1,000,000 time sheets of
-// 20 technicians over five years): a month grouped by customer, a year grouped by technician and
-// month, and the days not fully logged of the 20 technicians over a month, each with its chart
-// drawn. Beside each, the report's statement through the program's database layer and the same
-// statement directly on SQLite (a copy of the database, the layer's collation registered), in the
-// same run. Medians of several rounds, in milliseconds.
+// 20 technicians over five years, or N times as many technicians and tasks with --scale N): a month
+// grouped by customer, a year grouped by technician and month, and the days not fully logged of
+// every technician of the branch over a month, each with its chart drawn. Beside each, the report's
+// statement through the program's database layer and the same statement directly on SQLite (a copy
+// of the database, the layer's collation registered), in the same run. Medians of several rounds,
+// in milliseconds. What it needs of the site (the last day of tasks, the technicians) it reads from
+// the site, so it runs on a site of any scale.
 //
 // Usage: reports_bench DIR [ROUNDS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 #include <sqlite3.h>
