@@ -1,6 +1,6 @@
 // The installation register at size: 5,000 customers, 20,000 servers and 100,000 databases on the
-// embedded database, or N times as many with `--scale N` (the first argument; the others go to
-// Google Benchmark). Measured as the user meets them: opening the customer list (the register
+// embedded database, or N times as many with `--scale N` (every other argument goes to Google
+// Benchmark). Measured as the user meets them: opening the customer list (the register
 // connection, the window and its first screenful), a search by name and by suite account, and
 // opening a customer's servers with their users and the first server's databases; each keystroke of
 // the register's one search, and a record's history. Each is compared
