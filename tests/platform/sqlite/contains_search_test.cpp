@@ -47,13 +47,6 @@ std::string utf8(char32_t c) {
   return s;
 }
 
-// The translated text of a single statement.
-std::string translated(const std::string& tsql) {
-  auto plan = sql::tsql::parseBatch(tsql);
-  const auto* step = plan->steps.size() == 1 ? std::get_if<sql::tsql::SqlStep>(&plan->steps[0].body) : nullptr;
-  return step ? step->sql : "no single statement";
-}
-
 bool usesIndex(const std::string& tsql) { return translated(tsql).find(" MATCH ") != std::string::npos; }
 
 // T-SQL's N'...' literal of a text.
@@ -225,22 +218,6 @@ const std::vector<std::string>& pieces() {
 
 const std::string kAlphabet = "abkseKSEo '\"-19.]";
 
-// The literal as a text may hold it and still match: each letter in either case, the Kelvin sign
-// for k and the long s for s.
-std::string variantOf(const std::string& literal, std::mt19937& random) {
-  std::string out;
-  std::uniform_int_distribution<int> coin(0, 3);
-  for (char c : literal) {
-    int r = coin(random);
-    if ((c == 'k' || c == 'K') && r == 0) out += "\xE2\x84\xAA";
-    else if ((c == 's' || c == 'S') && r == 0) out += "\xC5\xBF";
-    else if (r == 1 && c >= 'a' && c <= 'z') out += static_cast<char>(c - 32);
-    else if (r == 1 && c >= 'A' && c <= 'Z') out += static_cast<char>(c + 32);
-    else out += c;
-  }
-  return out;
-}
-
 struct Debtor {
   std::optional<std::string> names[4];  // Name, TradeName, LegalName, CRMAccNo
   std::string status = "O";
@@ -377,23 +354,6 @@ class ContainsSearchRows : public SqliteTest {
     return out;
   }
 
-  // The plan SQLite makes for a translated statement, on a handle of its own.
-  std::string planOf(const std::string& sqliteText) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(dir.file("workspace.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sql::sqlite::registerTextRules(db);
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sqliteText).c_str(), -1, &st, nullptr) != SQLITE_OK)
-        out = std::string("error: ") + sqlite3_errmsg(db);
-      while (st && sqlite3_step(st) == SQLITE_ROW)
-        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-  }
-
   Rows searchObjects() {
     return fileRows("SELECT type, name FROM sqlite_schema WHERE name LIKE 'qrv_own:DEBMaster.search%' "
                     "AND type IN ('table', 'trigger') ORDER BY name");
@@ -480,7 +440,7 @@ TEST_F(ContainsSearchRows, TheDebtorSearchesAreServedAndPlannedOnTheIndex) {
     const std::string statement = debtorListStatement(s, debtorSearch(label, "abc").condition);
     EXPECT_TRUE(usesIndex(statement)) << statement;
     EXPECT_NO_THROW(rows(statement)) << statement;
-    const std::string text = planOf(translated(statement));
+    const std::string text = planOf(statement);
     EXPECT_NE(text.find("VIRTUAL TABLE INDEX"), std::string::npos) << text;
     EXPECT_EQ(text.find("SCAN DEBMaster"), std::string::npos) << text;
   }

@@ -60,6 +60,48 @@ TEST_F(DialectTest, QuotedNumbersStoreAsNumbersAndSumOverNoRowsIsNull) {
   EXPECT_DOUBLE_EQ(rs->real("Hours"), 2.25);
 }
 
+// A quoted whole number compared with a column: against a number column the numbers are compared
+// (as SQL Server converts the text) and the column's index serves; against a text column the text
+// collation still decides (case, trailing blanks), and '007' is not '7'.
+TEST_F(DialectTest, QuotedWholeNumbersComparedWithColumns) {
+  conn->execute("CREATE TABLE [dbo].[ServerMst] ([RecID] int IDENTITY(1, 1) NOT NULL, [CustID] int NOT NULL, "
+                "[ServerID] int NOT NULL, [Code] nvarchar(10))");
+  conn->execute("CREATE NONCLUSTERED INDEX [ServerMst_idx01] ON [dbo].[ServerMst] ([CustID], [ServerID])");
+  conn->execute("CREATE NONCLUSTERED INDEX [ServerMst_idx02] ON [dbo].[ServerMst] ([Code])");
+  conn->execute("INSERT INTO ServerMst ([CustID], [ServerID], [Code]) VALUES (7, 1, '007') ;\n"
+                "INSERT INTO ServerMst ([CustID], [ServerID], [Code]) VALUES (7, 2, '7 ') ;\n"
+                "INSERT INTO ServerMst ([CustID], [ServerID], [Code]) VALUES (25000, 1, 'x7') ;\n"
+                "INSERT INTO ServerMst ([CustID], [ServerID], [Code]) VALUES (-3, 1, NULL) ;");
+  struct Case {
+    const char* where;
+    const char* ids;  // RecIDs found, in order
+  };
+  const Case cases[] = {
+      {"[CustID] = '7'", "1,2"},
+      {"T0.[CustID] = '007'", "1,2"},  // a number column: 7 = 007
+      {"'7' = T0.CustID", "1,2"},
+      {"T0.[CustID] = '7' AND [ServerID] = '2'", "2"},
+      {"[CustID] > '7'", "3"},
+      {"[CustID] <= '-3'", "4"},
+      {"[CustID] <> '25000'", "1,2,4"},
+      {"[Code] = '7'", "2"},  // a text column: trailing blanks do not count, leading zeros do
+      {"[Code] = '007'", "1"},
+      {"'007' = [Code]", "1"},
+      {"[Code] = 'X7'", "3"},         // not a number: the text collation, as before
+  };
+  for (const Case& c : cases) {
+    std::string ids;
+    for (const auto& r : rows("SELECT T0.RecID FROM ServerMst T0 WHERE " + std::string(c.where) + " ORDER BY 1"))
+      ids += (ids.empty() ? "" : ",") + r[0];
+    EXPECT_EQ(ids, c.ids) << c.where << "\n" << translated("SELECT RecID FROM ServerMst T0 WHERE " + std::string(c.where));
+  }
+  // The number column's index serves the quoted number.
+  for (const char* where : {"[CustID] = '25000'", "'25000' = [CustID]", "[CustID] = '25000' AND [ServerID] = '1'"}) {
+    const std::string plan = planOf("SELECT * FROM ServerMst WHERE " + std::string(where));
+    EXPECT_NE(plan.find("USING INDEX ServerMst.ServerMst_idx01 (CustID="), std::string::npos) << where << "\n" << plan;
+  }
+}
+
 TEST_F(DialectTest, TopLimitsRowsAndUpdateDeleteWork) {
   for (int i = 0; i < 5; ++i) addSheet("T1", "2025/12/0" + std::to_string(i + 1), "1");
   EXPECT_EQ(rows("SELECT TOP(2)  [RecID] FROM SVMTimeSheet WITH (NOLOCK) ORDER BY [RecID] DESC"),

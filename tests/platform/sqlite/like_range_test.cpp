@@ -49,22 +49,6 @@ const std::vector<std::string>& pieces() {
 // Characters a prefix is made of (what users type into a search).
 const std::string kPrefixAlphabet = "aAbBeEkKsSzZyYoOnN'- 019.,&~^]{|}";
 
-// Each character of `prefix` as the text may hold it and still match: the other case, and the
-// signs that fold to k and s.
-std::string variantOf(const std::string& prefix, std::mt19937& random) {
-  std::string out;
-  std::uniform_int_distribution<int> coin(0, 3);
-  for (char c : prefix) {
-    int r = coin(random);
-    if ((c == 'k' || c == 'K') && r == 0) out += "\xE2\x84\xAA";
-    else if ((c == 's' || c == 'S') && r == 0) out += "\xC5\xBF";
-    else if (r == 1 && c >= 'a' && c <= 'z') out += static_cast<char>(c - 32);
-    else if (r == 1 && c >= 'A' && c <= 'Z') out += static_cast<char>(c + 32);
-    else out += c;
-  }
-  return out;
-}
-
 struct Generated {
   std::vector<std::string> prefixes;
   std::vector<std::string> texts;
@@ -242,26 +226,6 @@ const char* const kDebtorTable =
     "[Status] nvarchar(1), [Telephone] nvarchar(40), [CellPhone] nvarchar(20), [Contact] nvarchar(30), "
     "[DefBranch] nvarchar(10), [CRMAccNo] nvarchar(20))";
 
-// The plan SQLite makes for a statement as the layer translates it, read on a handle of its own.
-std::string planOf(const std::string& file, const std::string& tsql) {
-  auto plan = sql::tsql::parseBatch(tsql);
-  EXPECT_EQ(plan->steps.size(), 1u);
-  const auto* step = std::get_if<sql::tsql::SqlStep>(&plan->steps.at(0).body);
-  if (!step) return "no statement";
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sql::sqlite::registerTextRules(db);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + step->sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
-      out = std::string("error: ") + sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return out;
-}
-
 class DebtorPlan : public SqliteTest {
  protected:
   void SetUp() override {
@@ -281,7 +245,7 @@ class DebtorPlan : public SqliteTest {
 
 TEST_F(DebtorPlan, NameSearchSeeksTheThreeNameIndexes) {
   const std::string statement = debtorListStatement(session, debtorSearch(kSearchName, "Smi").condition);
-  const std::string plan = planOf(dir.file("workspace.db"), statement);
+  const std::string plan = planOf(statement);
   EXPECT_NE(plan.find("MULTI-INDEX OR"), std::string::npos) << plan;
   EXPECT_NE(plan.find("DEBMaster_idx02 (CO=? AND Branch=? AND Name>? AND Name<?)"), std::string::npos) << plan;
   EXPECT_NE(plan.find("qrv_own:DEBMaster.TradeName (CO=? AND Branch=? AND TradeName>? AND TradeName<?)"),
@@ -291,7 +255,7 @@ TEST_F(DebtorPlan, NameSearchSeeksTheThreeNameIndexes) {
             std::string::npos)
       << plan;
   // The start-of-list search (account or name) seeks too.
-  const std::string start = planOf(dir.file("workspace.db"), debtorListStatement(session, debtorStartCondition("Smi")));
+  const std::string start = planOf(debtorListStatement(session, debtorStartCondition("Smi")));
   EXPECT_NE(start.find("Account>? AND Account<?"), std::string::npos) << start;
   EXPECT_NE(start.find("Name>? AND Name<?"), std::string::npos) << start;
 }
@@ -333,8 +297,7 @@ TEST_F(DebtorPlan, OwnIndexesStayOutOfTheCatalogue) {
   EXPECT_EQ(sqliteIndexes().size(), 5u);
   conn->execute("DROP INDEX [DEBMaster_idx03] ON [dbo].[DEBMaster]");
   EXPECT_EQ(sqliteIndexes().size(), 4u);
-  const std::string plan = planOf(dir.file("workspace.db"),
-                                  debtorListStatement(session, debtorSearch(kSearchName, "Smi").condition));
+  const std::string plan = planOf(debtorListStatement(session, debtorSearch(kSearchName, "Smi").condition));
   EXPECT_NE(plan.find("MULTI-INDEX OR"), std::string::npos) << plan;
 }
 

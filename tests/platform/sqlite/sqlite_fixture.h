@@ -5,10 +5,15 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
+#include "platform/sql/sqlite/tsql_parser.h"
+#include "platform/sql/sqlite/tsql_plan.h"
 #include "support/temp_dir.h"
 
 namespace qrv::test {
@@ -16,6 +21,29 @@ namespace qrv::test {
 using Rows = std::vector<std::vector<std::string>>;
 
 inline const char* kFixedNow = "2025/12/10 14:05:09";
+
+// The SQLite text the layer makes of a batch of one statement.
+inline std::string translated(const std::string& tsql) {
+  auto plan = sql::tsql::parseBatch(tsql);
+  const auto* step = plan->steps.size() == 1 ? std::get_if<sql::tsql::SqlStep>(&plan->steps[0].body) : nullptr;
+  return step ? step->sql : "no single statement";
+}
+
+// `text` as a text may hold it and still match it under the text collation: each letter in either
+// case, the Kelvin sign for k and the long s for s.
+inline std::string variantOf(const std::string& text, std::mt19937& random) {
+  std::string out;
+  std::uniform_int_distribution<int> coin(0, 3);
+  for (char c : text) {
+    int r = coin(random);
+    if ((c == 'k' || c == 'K') && r == 0) out += "\xE2\x84\xAA";
+    else if ((c == 's' || c == 'S') && r == 0) out += "\xC5\xBF";
+    else if (r == 1 && c >= 'a' && c <= 'z') out += static_cast<char>(c - 32);
+    else if (r == 1 && c >= 'A' && c <= 'Z') out += static_cast<char>(c + 32);
+    else out += c;
+  }
+  return out;
+}
 
 class SqliteTest : public ::testing::Test {
  protected:
@@ -77,6 +105,24 @@ class SqliteTest : public ::testing::Test {
       out.push_back(std::move(row));
     }
     sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  }
+
+  // The plan SQLite makes for a T-SQL statement as the layer translates it, one line per step, read
+  // on a handle of its own.
+  std::string planOf(const std::string& tsql, const std::string& file = "workspace.db") {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(dir.file(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sql::sqlite::registerTextRules(db);
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + translated(tsql)).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        out = std::string("error: ") + sqlite3_errmsg(db);
+      while (st && sqlite3_step(st) == SQLITE_ROW)
+        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+      sqlite3_finalize(st);
+    }
     sqlite3_close(db);
     return out;
   }

@@ -129,6 +129,8 @@ class Emitter {
   Type functionType(size_t nameIndex);
 
   size_t emitChain(size_t i, size_t e, bool afterComparison);
+  bool isColumnReference(Range r) const;
+  bool comparesNumberWithColumn(Range literal, size_t e, bool afterComparison) const;
   size_t emitPrefixLike(size_t i, size_t e);
   size_t emitContainsLike(size_t i);
   void emitComposite(const Chain& c);
@@ -171,6 +173,7 @@ class Emitter {
   std::vector<size_t> close_;           // per token: the matching ")" of a "(", the END of a CASE
   std::vector<signed char> groupTypes_;  // per "(": the type of its content once known; -1 unknown yet
   std::unordered_map<size_t, ContainsSearch> contains_;  // by the index of the predicate's first token
+  Range lastOperand_, leftOfComparison_;  // sequence(): the operand written last, the one before "=" etc.
 };
 
 void Emitter::matchPairs(size_t begin, size_t end) {
@@ -397,6 +400,7 @@ void Emitter::sequence(size_t b, size_t e) {
     if (startsOperand(i, e)) {
       space();
       size_t j = emitChain(i, e, afterComparison);
+      lastOperand_ = {i, j};
       if (std::find(aliasEnds.begin(), aliasEnds.end(), j) != aliasEnds.end())
         out += " AS " + quoteName(t_[j - 1].text);
       afterComparison = false;
@@ -409,6 +413,7 @@ void Emitter::sequence(size_t b, size_t e) {
       if (k.text == ",") {
         out += ',';
       } else if (isComparisonToken(k)) {
+        leftOfComparison_ = lastOperand_.e == i ? lastOperand_ : Range{};
         space();
         out += k.text == "!<" ? ">=" : k.text == "!>" ? "<=" : k.text;
         afterComparison = true;
@@ -707,10 +712,38 @@ size_t Emitter::emitContainsLike(size_t i) {
   return c.after;
 }
 
+// [[dbo.]table.|alias.]column, nothing more.
+bool Emitter::isColumnReference(Range r) const {
+  if (r.empty() || (r.e - r.b) % 2 == 0) return false;
+  for (size_t k = r.b; k < r.e; ++k)
+    if (!((k - r.b) % 2 == 0 ? isNameToken(t_[k]) : isPunct(t_[k], "."))) return false;
+  return true;
+}
+
+// Whether `literal`, one side of a comparison, is a quoted whole number ('25000') and the other side
+// a column. Such a literal is written without the text collation: against a number column SQLite
+// then compares numbers as SQL Server does and can seek the column's index, which a collation other
+// than the index's rules out; against a text column the column's own collation decides, as it did.
+bool Emitter::comparesNumberWithColumn(Range literal, size_t e, bool afterComparison) const {
+  if (literal.e != literal.b + 1 || t_[literal.b].kind != TokenKind::String) return false;
+  const std::string v = stringValue(t_[literal.b]);
+  const size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
+  if (v.size() == digits || v.size() - digits > 18) return false;
+  for (size_t k = digits; k < v.size(); ++k)
+    if (v[k] < '0' || v[k] > '9') return false;
+  if (afterComparison) return isColumnReference(leftOfComparison_);
+  const size_t cmp = literal.e;
+  if (!(cmp + 1 < e && isComparisonToken(t_[cmp]) && startsOperand(cmp + 1, e))) return false;
+  const size_t otherEnd = operandEnd(cmp + 1, e);
+  if (otherEnd < e && isBinaryOperator(t_[otherEnd])) return false;
+  return isColumnReference({cmp + 1, otherEnd});
+}
+
 size_t Emitter::emitChain(size_t i, size_t e, bool afterComparison) {
   size_t j = operandEnd(i, e);
   if (!(j < e && isBinaryOperator(t_[j]))) {
     bool compared = afterComparison || (j < e && isComparisonToken(t_[j]));
+    if (compared && comparesNumberWithColumn({i, j}, e, afterComparison)) compared = false;
     emitOperand({i, j}, compared);
     return j;
   }
