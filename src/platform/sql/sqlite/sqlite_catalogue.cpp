@@ -111,8 +111,8 @@ void openCatalogue(sqlite3* db) {
         const int format = fileFormat(db);
         if (format >= kFileFormat) return;  // brought up to date by another process meanwhile
         if (format < 1) upgradeTables(db);
-        if (format < 2) ensureAllOwnIndexes(db);  // format 2: the embedded database's own indexes
-        ensureAllOwnSearches(db);                 // format 3: its own search indexes
+        ensureAllOwnIndexes(db);   // formats 2 and 4: the embedded database's own indexes (those missing)
+        ensureAllOwnSearches(db);  // format 3: its own search indexes
         setFileFormat(db);
       });
     } catch (const SqlError& e) {

@@ -12,8 +12,9 @@ namespace qrv::sql::sqlite {
 
 // The format of database files this layer writes: 1 declares the text collation on character
 // columns and stores quoted numbers converted; 2 has the embedded database's own indexes
-// (ensureOwnIndexes); 3 its own search indexes (ensureOwnSearch). Kept in the file's user_version.
-constexpr int kFileFormat = 3;
+// (ensureOwnIndexes); 3 its own search indexes (ensureOwnSearch); 4 the own index of the time
+// sheets' dates. Kept in the file's user_version.
+constexpr int kFileFormat = 4;
 
 // The text of one of the embedded .sql files; empty when there is none of that name.
 std::string_view embeddedSql(std::string_view fileName);

@@ -292,15 +292,19 @@ const std::vector<OwnIndex>& ownIndexes() {
   static const std::vector<OwnIndex> list = {
       {"DEBMaster", "qrv_own:DEBMaster.TradeName", {"CO", "Branch", "TradeName"}},
       {"DEBMaster", "qrv_own:DEBMaster.LegalName", {"CO", "Branch", "LegalName"}},
+      // The time reports select a branch's tasks by date alone; the catalogue's indexes put the
+      // technician or the account before the date, so without it a report walks every task.
+      {"SVMTimeSheet", "qrv_own:SVMTimeSheet.DateStarted", {"CO", "Branch", "DateStarted"}},
   };
   return list;
 }
 
 // Without statistics SQLite takes an equality on an index's first columns to leave a handful of
 // rows, so it walks DEBMaster_idx02 for a company and branch in name order (every debtor of the
-// branch) rather than seek the three name ranges. The table's shape is stated instead, the same
-// for every site: a company and branch hold many rows, a name or code few. SQLite reads it with
-// the schema; the statement is made again whenever the table's indexes change.
+// branch) rather than seek the three name ranges, and a time report walks a technician index over
+// every task of the branch rather than seek the dates. The table's shape is stated instead, the
+// same for every site: a company and branch hold many rows, a name, code or date few. SQLite reads
+// it with the schema; the statement is made again whenever the table's indexes change.
 void stateShape(sqlite3* db, const std::string& table) {
   exec(db, "ANALYZE sqlite_schema");  // makes sqlite_stat1 when missing; reloads what it holds
   {

@@ -77,7 +77,8 @@ void rebuild(sqlite3* db, const TableMeta& t, const std::map<int, std::string>& 
 std::map<int, std::string> sameColumns(const TableMeta& t);
 
 // Indexes the embedded database keeps of its own beside the catalogue's, where the program's
-// queries need one that SQL Server's plans do without (the debtor search's trade and legal names).
+// queries need one that SQL Server's plans do without (the debtor search's trade and legal names,
+// the time reports' dates).
 // They are recorded nowhere in the side tables, so the catalogue views and the schema engine never
 // see them; their SQLite names start with "qrv_own:". Made for `table` when it has every column of
 // one and the index is missing; an index whose columns are gone is dropped. Such a table's shape is
