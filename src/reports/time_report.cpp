@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
+#include <unordered_map>
 
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "platform/text.h"
 #include "timesheet/time_sheet.h"
 
@@ -185,7 +188,8 @@ TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>&
     if (!trimText(row.name).empty()) {
       // The customer's name as its tasks carry it (the largest, as the statement's MAX).
       const std::string account = request.first == Grouping::Customer ? k1 : k2;
-      if (trimText(row.name) > names[account]) names[account] = trimText(row.name);
+      std::string& kept = names[account];
+      if (kept.empty() || sql::sqlite::compareText(trimText(row.name), kept) > 0) kept = trimText(row.name);
     }
   }
   for (const auto& [code, _] : billCodes) report.billCodes.push_back(code);
@@ -240,18 +244,123 @@ TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>&
   return report;
 }
 
-TimeReport runTimeReport(sql::Connection& db, const ReportRequest& request, const std::atomic<bool>* cancel) {
-  const auto cancelled = [cancel] { return cancel && cancel->load(); };
-  const ReportStatement st = reportStatement(request);
+GroupTotals groupTotalsFor(const sql::Connection& db) {
+  return db.backendName() == "SQLite" ? GroupTotals::ByProgram : GroupTotals::ByDatabase;
+}
+
+ReportStatement reportTasksStatement(const ReportRequest& r) {
+  const GroupingInfo* g1 = groupingInfo(r.first);
+  const GroupingInfo* g2 = groupingInfo(r.second);
+  ReportStatement st;
+  st.text = std::string("SELECT ") + (g1 ? g1->expression : "''") + " AS [Key1], " + (g2 ? g2->expression : "''") +
+            " AS [Key2], [BillCode] AS [BillCode], " + (usesGrouping(r, Grouping::Customer) ? "[Name]" : "''") +
+            " AS [Name], [Hours] AS [Hours], [DateStarted] AS [DateStarted]"
+            "\n FROM SVMTimeSheet WITH (NOLOCK)";
+  addFilter(st, r);
+  return st;
+}
+
+namespace {
+
+// The groups' keys spelled one way each: the database groups codes that its collation finds equal
+// ('t01', 'T01 '), but one spelling of them stands for each group, and groups that share a code
+// (one per billing code, or per second key) may show it differently. The report folds groups by
+// their codes, so every spelling of a code becomes the same one (the first in byte order).
+void unifySpellings(std::vector<GroupRow>& rows) {
+  for (std::string GroupRow::*field : {&GroupRow::key1, &GroupRow::key2, &GroupRow::billCode}) {
+    std::vector<std::string> spellings;
+    for (const GroupRow& r : rows) spellings.push_back(r.*field);
+    std::sort(spellings.begin(), spellings.end(), [](const std::string& a, const std::string& b) {
+      const int c = sql::sqlite::compareText(a, b);
+      return c != 0 ? c < 0 : a < b;
+    });
+    spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
+    std::unordered_map<std::string, std::size_t> first;  // a spelling -> the first of its equals
+    for (std::size_t i = 0, lead = 0; i < spellings.size(); ++i) {
+      if (i > 0 && sql::sqlite::compareText(spellings[lead], spellings[i]) != 0) lead = i;
+      first.emplace(spellings[i], lead);
+    }
+    for (GroupRow& r : rows) {
+      const std::size_t lead = first.at(r.*field);
+      if (spellings[lead] != r.*field) r.*field = spellings[lead];
+    }
+  }
+}
+
+void appendPart(std::string& key, const std::string& part) {
+  const auto n = static_cast<std::uint32_t>(part.size());
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  key += part;
+}
+
+// The tasks of the period totalled here, by the exact texts of their keys (one hash lookup a task);
+// unifySpellings() then makes codes the collation finds equal one group, as the database would.
+std::vector<GroupRow> totalTasks(sql::Connection& db, const ReportRequest& request, const std::atomic<bool>* cancel,
+                                 bool* cancelled) {
+  const bool perTask = request.rounding.scope == RoundingScope::PerTask;
+  const ReportStatement st = reportTasksStatement(request);
+  struct Group {
+    GroupRow row;
+    double compensation = 0;  // of the sum of hours, which adds as SQLite's SUM does (Kahan-Babuska-Neumaier)
+  };
+  std::unordered_map<std::string, Group> groups;
+  auto rs = db.query(st.text, st.params);
+  std::string key;
+  for (std::size_t n = 0; rs->next(); ++n) {
+    if ((n & 1023) == 0 && cancel && cancel->load()) {
+      if (cancelled) *cancelled = true;
+      return {};
+    }
+    std::string k1 = rs->text(0), k2 = rs->text(1), bill = rs->text(2);
+    double hours = rs->real(4);
+    if (hours == 0) hours = 0;  // -0 is 0 to GROUP BY
+    key.clear();
+    appendPart(key, k1);
+    appendPart(key, k2);
+    appendPart(key, bill);
+    if (perTask) key.append(reinterpret_cast<const char*>(&hours), sizeof hours);
+    auto [it, added] = groups.try_emplace(key);
+    Group& g = it->second;
+    if (added) {
+      g.row.key1 = std::move(k1);
+      g.row.key2 = std::move(k2);
+      g.row.billCode = std::move(bill);
+      if (perTask) g.row.taskHours = hours;
+    }
+    ++g.row.tasks;
+    const double sum = g.row.hours + hours;
+    g.compensation += std::fabs(g.row.hours) >= std::fabs(hours) ? (g.row.hours - sum) + hours : (hours - sum) + g.row.hours;
+    g.row.hours = sum;
+    std::string date = rs->text(5);
+    if (g.row.firstDate.empty() || date < g.row.firstDate) g.row.firstDate = date;
+    if (date > g.row.lastDate) g.row.lastDate = std::move(date);
+    std::string name = rs->text(3);  // the largest, as MAX([Name]) compares
+    if (name != g.row.name && sql::sqlite::compareText(name, g.row.name) > 0) g.row.name = std::move(name);
+  }
   std::vector<GroupRow> rows;
-  {
+  rows.reserve(groups.size());
+  for (auto& [_, g] : groups) {
+    g.row.hours += g.compensation;
+    rows.push_back(std::move(g.row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<GroupRow> readReportGroups(sql::Connection& db, const ReportRequest& request, GroupTotals how,
+                                       const std::atomic<bool>* cancel, bool* cancelled) {
+  if (cancelled) *cancelled = false;
+  std::vector<GroupRow> rows;
+  if (how == GroupTotals::ByProgram) {
+    rows = totalTasks(db, request, cancel, cancelled);
+  } else {
+    const ReportStatement st = reportStatement(request);
     auto rs = db.query(st.text, st.params);
     while (rs->next()) {
-      if (cancelled()) {
-        TimeReport r;
-        r.request = request;
-        r.cancelled = true;
-        return r;
+      if (cancel && cancel->load()) {
+        if (cancelled) *cancelled = true;
+        return {};
       }
       GroupRow row;
       row.key1 = rs->text(0);
@@ -265,6 +374,19 @@ TimeReport runTimeReport(sql::Connection& db, const ReportRequest& request, cons
       row.lastDate = rs->text(8);
       rows.push_back(std::move(row));
     }
+  }
+  unifySpellings(rows);
+  return rows;
+}
+
+TimeReport runTimeReport(sql::Connection& db, const ReportRequest& request, const std::atomic<bool>* cancel) {
+  bool cancelled = false;
+  std::vector<GroupRow> rows = readReportGroups(db, request, groupTotalsFor(db), cancel, &cancelled);
+  if (cancelled) {
+    TimeReport r;
+    r.request = request;
+    r.cancelled = true;
+    return r;
   }
   std::map<std::string, std::string> names;
   if (usesGrouping(request, Grouping::Technician)) {

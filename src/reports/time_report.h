@@ -106,6 +106,25 @@ struct GroupRow {
   std::string firstDate, lastDate;
 };
 
+// How the groups are totalled: by the database (the statement's GROUP BY), or here from the tasks
+// of the period read as they are. The embedded database can only group by sorting, which costs
+// about a second per million tasks; a hash of the tasks' texts here does without. Either way the
+// codes are grouped as the database's collation compares them (case and trailing blanks ignored),
+// each spelled one way.
+enum class GroupTotals { ByDatabase, ByProgram };
+// What runTimeReport uses on `db`: ByProgram on the embedded database, ByDatabase on a server.
+GroupTotals groupTotalsFor(const sql::Connection& db);
+
+// The statement of the tasks behind the groups, when they are totalled here: the groups' keys, the
+// billing code, the customer's name (when grouped by customer), the hours and the date of each
+// task of the report's period and filter.
+ReportStatement reportTasksStatement(const ReportRequest& request);
+
+// The groups of the report, totalled as `how` says. Empty, with `cancelled` set, when `cancel` was
+// set meanwhile. Throws sql::SqlError.
+std::vector<GroupRow> readReportGroups(sql::Connection& db, const ReportRequest& request, GroupTotals how,
+                                       const std::atomic<bool>* cancel = nullptr, bool* cancelled = nullptr);
+
 // Folds the statement's rows into the report's lines, totals and rounding.
 TimeReport foldReport(const ReportRequest& request, const std::vector<GroupRow>& rows,
                       const std::map<std::string, std::string>& technicianNames = {});

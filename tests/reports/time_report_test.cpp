@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/sql_builder.h"
+#include "platform/text.h"
 #include "reports/report_period.h"
 #include "reports/time_report.h"
 #include "support/timesheet_fixture.h"
@@ -239,6 +242,74 @@ TEST_F(TimeReportTest, RoundedLinesReconcileWithTheRoundedTotal) {
     }
     EXPECT_NEAR(details, report.total.rounded, 1e-9);
   }
+}
+
+// The groups totalled here from the tasks are the database's GROUP BY: every grouping, with each
+// rounding, over codes that differ only in case or trailing blanks (one group to the database)
+// and in accents or hyphens (two groups), NULL codes and names, and hours that need exact sums.
+TEST_F(TimeReportTest, TotalsOfTheTasksAreTheDatabasesGroups) {
+  const char* const more[] = {
+      "'t01', 'acc001', 'ACME TRADING', 'std', 'call', 'sup', '', '2025/11/05', 0, 0.1",
+      "'T01 ', 'ACC001 ', 'acme trading', 'STD ', 'CALL ', 'Sup', 'p001', '2025/11/06', 1001, 0.2",
+      "'T02', 'ACC002', 'Beta Motors', 'STD', 'Café', 'SUP', '', '2025/11/07', 0, 0.3",
+      "'T02', 'ACC-002', 'Beta-Motors', 'STD', 'Cafe', 'SUP', '', '2025/11/07', 0, 1.1",
+      "NULL, NULL, NULL, NULL, NULL, NULL, NULL, '2025/11/08', 0, 2.35",
+      "'T02', 'ACC002', NULL, 'AH', 'CALL', 'SUP', '', '2025/11/29', 0, -0.25",
+  };
+  for (const char* values : more)
+    f.run(std::string("INSERT INTO SVMTimeSheet ([CO], [Branch], [Notes], [TechCode], [Account], [Name], [BillCode], "
+                      "[Category], [LOB], [ProjCode], [DateStarted], [JobNo], [Hours], [DateComplete]) VALUES "
+                      "('01', '001', 'work', ") + values + ", '')");
+  // A key as the test compares it: one spelling of a group may stand for the others.
+  const auto same = [](const std::string& a, const std::string& b) { return upperAscii(trimText(a)) == upperAscii(trimText(b)); };
+  const Rounding roundings[] = {{}, {RoundingScope::PerTask, RoundingMode::Up, 15}, {RoundingScope::PerGroup, RoundingMode::Nearest, 30}};
+  sql::Connection& db = f.ctx().gData.connection();
+  for (const auto& g1 : groupings())
+    for (Grouping second : {Grouping::None, Grouping::Technician, Grouping::Category, Grouping::Month})
+      for (const Rounding& rounding : roundings) {
+        ReportRequest r = request(g1.grouping, second == g1.grouping ? Grouping::None : second);
+        r.rounding = rounding;
+        SCOPED_TRACE(groupingText(r) + " / " + roundingText(rounding));
+        const TimeReport byDb = foldReport(r, readReportGroups(db, r, GroupTotals::ByDatabase));
+        const TimeReport here = foldReport(r, readReportGroups(db, r, GroupTotals::ByProgram));
+        ASSERT_EQ(here.lines.size(), byDb.lines.size());
+        // One line per group however its tasks spell the codes.
+        for (std::size_t i = 0; i < byDb.lines.size(); ++i)
+          for (std::size_t j = i + 1; j < byDb.lines.size(); ++j) {
+            const ReportLine &a = byDb.lines[i], &b = byDb.lines[j];
+            EXPECT_FALSE(a.kind == b.kind && same(a.key1, b.key1) && same(a.key2, b.key2)) << a.key1 << " / " << a.key2;
+          }
+        EXPECT_EQ(here.total.tasks, byDb.total.tasks);
+        EXPECT_DOUBLE_EQ(here.total.hours, byDb.total.hours);
+        EXPECT_DOUBLE_EQ(here.total.rounded, byDb.total.rounded);
+        // Lines of equal hours may come in either order when their keys are spelled differently.
+        for (const ReportLine& want : byDb.lines) {
+          const auto it = std::find_if(here.lines.begin(), here.lines.end(), [&](const ReportLine& l) {
+            return l.kind == want.kind && same(l.key1, want.key1) && same(l.key2, want.key2);
+          });
+          ASSERT_NE(it, here.lines.end()) << want.key1 << " / " << want.key2;
+          EXPECT_EQ(it->tasks, want.tasks) << want.key1 << " / " << want.key2;
+          EXPECT_DOUBLE_EQ(it->hours, want.hours) << want.key1 << " / " << want.key2;
+          EXPECT_DOUBLE_EQ(it->rounded, want.rounded) << want.key1 << " / " << want.key2;
+          EXPECT_EQ(it->firstDate, want.firstDate);
+          EXPECT_EQ(it->lastDate, want.lastDate);
+          EXPECT_TRUE(same(it->label1, want.label1)) << it->label1 << " / " << want.label1;
+          EXPECT_EQ(it->byBillCode.size(), want.byBillCode.size());
+        }
+      }
+  // What the program uses on the embedded database.
+  EXPECT_EQ(groupTotalsFor(db), GroupTotals::ByProgram);
+}
+
+// Setting the cancel flag stops a report read either way.
+TEST_F(TimeReportTest, ACancelledReadReturnsNoGroups) {
+  std::atomic<bool> cancel{true};
+  for (GroupTotals how : {GroupTotals::ByDatabase, GroupTotals::ByProgram}) {
+    bool cancelled = false;
+    EXPECT_TRUE(readReportGroups(f.ctx().gData.connection(), request(Grouping::Customer), how, &cancel, &cancelled).empty());
+    EXPECT_TRUE(cancelled);
+  }
+  EXPECT_TRUE(runTimeReport(f.ctx().gData.connection(), request(Grouping::Customer), &cancel).cancelled);
 }
 
 TEST_F(TimeReportTest, TheFilterReachesTheDatabaseOnlyAsParameters) {
