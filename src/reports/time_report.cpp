@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -268,21 +268,24 @@ namespace {
 // their codes, so every spelling of a code becomes the same one (the first in byte order).
 void unifySpellings(std::vector<GroupRow>& rows) {
   for (std::string GroupRow::*field : {&GroupRow::key1, &GroupRow::key2, &GroupRow::billCode}) {
-    std::vector<std::string> spellings;
+    std::vector<std::string_view> spellings;
+    spellings.reserve(rows.size());
     for (const GroupRow& r : rows) spellings.push_back(r.*field);
-    std::sort(spellings.begin(), spellings.end(), [](const std::string& a, const std::string& b) {
-      const int c = sql::sqlite::compareText(a, b);
-      return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(spellings.begin(), spellings.end());
     spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
-    std::unordered_map<std::string, std::size_t> first;  // a spelling -> the first of its equals
-    for (std::size_t i = 0, lead = 0; i < spellings.size(); ++i) {
-      if (i > 0 && sql::sqlite::compareText(spellings[lead], spellings[i]) != 0) lead = i;
-      first.emplace(spellings[i], lead);
+    std::stable_sort(spellings.begin(), spellings.end(),
+                     [](std::string_view a, std::string_view b) { return sql::sqlite::compareText(a, b) < 0; });
+    // Each spelling that has an equal before it, and the first of its equals (copies: the rows'
+    // texts change below).
+    std::unordered_map<std::string, std::string> respelled;
+    for (std::size_t i = 1, lead = 0; i < spellings.size(); ++i) {
+      if (sql::sqlite::compareText(spellings[lead], spellings[i]) != 0) lead = i;
+      else respelled.emplace(spellings[i], spellings[lead]);
     }
+    if (respelled.empty()) continue;
     for (GroupRow& r : rows) {
-      const std::size_t lead = first.at(r.*field);
-      if (spellings[lead] != r.*field) r.*field = spellings[lead];
+      const auto it = respelled.find(r.*field);
+      if (it != respelled.end()) r.*field = it->second;
     }
   }
 }
@@ -343,6 +346,10 @@ std::vector<GroupRow> totalTasks(sql::Connection& db, const ReportRequest& reque
     g.row.hours += g.compensation;
     rows.push_back(std::move(g.row));
   }
+  // In the order of their codes, as a GROUP BY gives them: the report folds them into ordered maps.
+  std::sort(rows.begin(), rows.end(), [](const GroupRow& a, const GroupRow& b) {
+    return std::tie(a.key1, a.key2, a.billCode) < std::tie(b.key1, b.key2, b.billCode);
+  });
   return rows;
 }
 
