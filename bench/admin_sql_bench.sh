@@ -48,5 +48,10 @@ compare() {
     "$(printf '%s\n' "${ratios[@]}" | median)"
 }
 
+# Other work on the machine stretches both programs' wall time and narrows the ratio: the load
+# average is printed before and after.
+load() { printf 'load average %s on %s CPUs\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc)"; }
+load
 compare "SELECT 1" "SELECT 1"
 compare "5,200 rows" "SELECT * FROM BenchDebtors"
+load

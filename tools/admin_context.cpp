@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "data/modules.h"
 #include "data/sql_builder.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "schema/register_settings.h"
 
 namespace qrv::admin {
@@ -45,19 +46,34 @@ WorkspaceContext::WorkspaceContext(const std::string& workspaceDir) : clock_(mak
 namespace {
 
 // The database list row the main connection is opened from: the first of the suite in display order.
+// Read on the common connection itself: a query of its own would open a second, reading connection
+// to the common database for one row. On the embedded database the suite is compared here, by the
+// collation's own rule, rather than by a WHERE on [Suite]: a statement that compares by the
+// collation loads ICU (several milliseconds), a suite code of letters and digits compared here does
+// not. A server compares by its own collation.
 void chooseMainDatabase(AppContext& ctx) {
   Session& s = ctx.session;
-  auto rs = ctx.cData.query("SELECT * FROM vcSettings WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(s.gSuite) +
-                            " ORDER BY [DisplaySeq], [RecID]");
-  if (!rs->next()) throw std::runtime_error("vcSettings lists no database of the suite " + s.gSuite);
-  s.gDBaseRecID = static_cast<int>(rs->integer("RecID"));
-  s.gDBDisplayName = rs->text("DisplayName");
-  s.gDBConnector = rs->text("DBConnector");
-  s.gDBHost = rs->text("DBHost");
-  s.gDBDBase = rs->text("DBDBase");
-  s.gDBUser = rs->text("DBUser");
-  s.gDBPswd = rs->text("DBPswd");
-  s.gDBOnAzure = rs->text("DBOnAzure");
+  sql::Connection& common = ctx.cData.connection();
+  const bool embedded = common.backendName() == "SQLite";
+  const std::string query = "SELECT * FROM vcSettings WITH (NOLOCK)" +
+                            (embedded ? std::string() : " WHERE [Suite] = " + QuotedStr(s.gSuite)) +
+                            " ORDER BY [DisplaySeq], [RecID]";
+  bool found = false;
+  common.queryEach(query, [&](sql::ResultSet& rs) {
+    while (!found && rs.next()) {
+      if (embedded && (rs.isNull("Suite") || sql::sqlite::compareText(rs.text("Suite"), s.gSuite) != 0)) continue;
+      found = true;
+      s.gDBaseRecID = static_cast<int>(rs.integer("RecID"));
+      s.gDBDisplayName = rs.text("DisplayName");
+      s.gDBConnector = rs.text("DBConnector");
+      s.gDBHost = rs.text("DBHost");
+      s.gDBDBase = rs.text("DBDBase");
+      s.gDBUser = rs.text("DBUser");
+      s.gDBPswd = rs.text("DBPswd");
+      s.gDBOnAzure = rs.text("DBOnAzure");
+    }
+  });
+  if (!found) throw std::runtime_error("vcSettings lists no database of the suite " + s.gSuite);
 }
 
 }  // namespace

@@ -46,14 +46,27 @@ std::vector<std::string> readBatches(std::istream& in) {
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
+// The column names, then each row as it is read: nothing is kept but the line being written, which
+// goes out whole (one write per row, not one per value).
 void printResult(sql::ResultSet& rs, std::ostream& out) {
   const int n = rs.columnCount();
   if (n == 0) return;
-  for (int i = 0; i < n; ++i) out << (i ? "\t" : "") << rs.columnName(i);
-  out << '\n';
+  std::string line;
+  for (int i = 0; i < n; ++i) {
+    if (i) line += '\t';
+    line += rs.columnName(i);
+  }
+  line += '\n';
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
   while (rs.next()) {
-    for (int i = 0; i < n; ++i) out << (i ? "\t" : "") << (rs.isNull(i) ? std::string("NULL") : rs.text(i));
-    out << '\n';
+    line.clear();
+    for (int i = 0; i < n; ++i) {
+      if (i) line += '\t';
+      if (rs.isNull(i)) line += "NULL";
+      else line += rs.text(i);
+    }
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 

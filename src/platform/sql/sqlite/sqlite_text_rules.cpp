@@ -57,6 +57,23 @@ const IcuApi& icu() {
 
 constexpr unsigned char kNeedsIcu = 255;
 
+// Blanks, digits and the letters A to Z in ICU's root order (blank, digits, then letters without
+// regard to case), which needs no ICU to know: codes and names written in them (a suite, a company,
+// a user code) compare without loading it, until a statement or a text needs more. Any other byte
+// needs the full table. buildCollation() checks that ICU agrees.
+constexpr std::array<unsigned char, 256> kAlphanumericRank = [] {
+  std::array<unsigned char, 256> rank{};
+  for (auto& r : rank) r = kNeedsIcu;
+  unsigned char next = 1;
+  rank[' '] = next++;
+  for (char d = '0'; d <= '9'; ++d) rank[static_cast<unsigned char>(d)] = next++;
+  for (char l = 'a'; l <= 'z'; ++l) {
+    rank[static_cast<unsigned char>(l)] = next;
+    rank[static_cast<unsigned char>(l - 'a' + 'A')] = next++;
+  }
+  return rank;
+}();
+
 struct Collation {
   UCollator* icu = nullptr;
   unsigned char rankAsWritten[256] = {};  // ICU's primary order of each ASCII byte; 0 ignorable
@@ -98,6 +115,15 @@ Collation* buildCollation() {
   std::copy(std::begin(c->rankAsWritten), std::end(c->rankAsWritten), std::begin(c->rankFirstRound));
   c->rankFirstRound[static_cast<unsigned char>('-')] = 0;
   c->rankFirstRound[static_cast<unsigned char>('\'')] = 0;
+  // compareText() may have answered by kAlphanumericRank before ICU was loaded; an ICU that orders
+  // those characters otherwise would make its answers disagree with the collation's.
+  for (size_t x = 0; x < 256; ++x)
+    for (size_t y = 0; y < 256; ++y) {
+      const unsigned char ax = kAlphanumericRank[x], ay = kAlphanumericRank[y];
+      const unsigned char ix = c->rankAsWritten[x], iy = c->rankAsWritten[y];
+      if (ax != kNeedsIcu && ay != kNeedsIcu && ((ax < ay) != (ix < iy) || (ax == ay) != (ix == iy)))
+        throw SqlError("The text collation could not be loaded: ICU orders blanks, digits and letters otherwise.");
+    }
   return c.release();
 }
 
@@ -577,6 +603,22 @@ void sideFunction(sqlite3_context* ctx, sqlite3_value** argv, bool left) {
 void leftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { sideFunction(ctx, argv, true); }
 void rightFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { sideFunction(ctx, argv, false); }
 
+// SQLite asks for the collation when it first prepares a statement that compares or sorts by it
+// (reading a schema that declares it does not). ICU is loaded then, not when the database opens:
+// many connections never compare a text (qrvadmin sql, SELECT 1). When ICU cannot be loaded the
+// collation stays unregistered and the statement fails with SQLite's "no such collation
+// sequence", which translateErrorText() words as collationUnavailableText().
+void collationNeeded(void*, sqlite3* db, int, const char* name) {
+  if (!name || !qrv::equalsNoCase(name, tsql::kCollation)) return;
+  try {
+    collation();
+  } catch (const SqlError&) {
+    return;
+  }
+  const std::string registered(tsql::kCollation);
+  sqlite3_create_collation_v2(db, registered.c_str(), SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
 void check(sqlite3* db, int rc, const char* what) {
   if (rc != SQLITE_OK) throw SqlError(std::string("Could not register ") + what + ": " + sqlite3_errmsg(db));
 }
@@ -593,7 +635,6 @@ int compareTextWithIcu(std::string_view a, std::string_view b) {
 }
 
 int compareText(std::string_view a, std::string_view b) {
-  const Collation& c = collation();
   a = withoutTrailingBlanks(a);
   b = withoutTrailingBlanks(b);
   // Sorting compares texts that share long beginnings. A beginning both have byte for byte weighs
@@ -608,6 +649,8 @@ int compareText(std::string_view a, std::string_view b) {
     b.remove_prefix(same);
   }
   int r = 0;
+  if (compareByTable(a, b, kAlphanumericRank.data(), r)) return r;
+  const Collation& c = collation();
   if (compareByTable(a, b, c.rankFirstRound, r)) {
     if (r != 0) return r;
     if (compareByTable(a, b, c.rankAsWritten, r)) return r;
@@ -692,11 +735,18 @@ std::optional<std::string> likeContainsLiteral(std::string_view pattern) {
 std::string upperText(std::string_view s) { return mapCase(s, CaseMap::Upper); }
 std::string lowerText(std::string_view s) { return mapCase(s, CaseMap::Lower); }
 
+std::string collationUnavailableText() {
+  try {
+    collation();
+    return {};
+  } catch (const SqlError& e) {
+    return e.what();
+  }
+}
+
 void registerTextRules(sqlite3* db) {
-  collation();  // loads ICU's collation now, where a failure can still be reported
   const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  const std::string name(tsql::kCollation);
-  check(db, sqlite3_create_collation_v2(db, name.c_str(), SQLITE_UTF8, nullptr, collate, nullptr), "the collation");
+  check(db, sqlite3_collation_needed(db, nullptr, collationNeeded), "the collation");
   check(db, sqlite3_create_function(db, "like", 2, pure, nullptr, likeFunction, nullptr, nullptr), "like");
   check(db, sqlite3_create_function(db, "like", 3, pure, nullptr, likeFunction, nullptr, nullptr), "like");
   check(db, sqlite3_create_function(db, "qrv_upper", 1, pure, nullptr, upperFunction, nullptr, nullptr), "qrv_upper");

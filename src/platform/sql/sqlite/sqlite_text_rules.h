@@ -19,10 +19,17 @@
 namespace qrv::sql::sqlite {
 
 // Registers the collation (tsql::kCollation), like() with two and three arguments, and the text
-// functions on `db`. Throws SqlError when SQLite refuses one.
+// functions on `db`. Throws SqlError when SQLite refuses one. ICU is loaded when a statement first
+// needs it, not here: a statement that compares by the collation when ICU cannot be loaded fails
+// with collationUnavailableText(), and like() and the text functions with the same words.
 void registerTextRules(sqlite3* db);
 
-// The collation's order: negative, zero or positive.
+// Why the collation cannot be loaded ("The text collation could not be loaded: ..."); empty when
+// it can (loading it if it was not yet).
+std::string collationUnavailableText();
+
+// The collation's order: negative, zero or positive. Texts that differ only in blanks, digits and
+// the letters A to Z compare without ICU; others load it, and throw SqlError when it cannot be.
 int compareText(std::string_view a, std::string_view b);
 
 // The same order computed by ICU alone, without the fast path for ASCII texts (for tests).

@@ -2,6 +2,7 @@
 
 #include "platform/private_files.h"
 #include "platform/sql/connection.h"
+#include "platform/sql/sqlite/sqlite_text_rules.h"
 #include "platform/sql/sqlite/tsql_translate.h"
 #include "platform/sql/tsql_lexer.h"
 
@@ -37,6 +38,10 @@ std::string translateErrorText(std::string_view m, sqlite3* db) {
     return "Invalid object name '" + std::string(name) + "'.";
   }
   if (startsWith(m, "ambiguous column name: ")) return "Ambiguous column name '" + std::string(m.substr(23)) + "'.";
+  // The collation is registered when a statement first needs it, unless ICU could not be loaded.
+  constexpr std::string_view kNoCollation = "no such collation sequence: ";
+  if (startsWith(m, kNoCollation) && equalsNoCase(m.substr(kNoCollation.size()), tsql::kCollation))
+    if (std::string why = collationUnavailableText(); !why.empty()) return why;
   if (startsWith(m, "no such function: "))
     return "'" + std::string(m.substr(18)) + "' is not a recognized built-in function name.";
   // SQLite's parser and expression depth are smaller than SQL Server's.
