@@ -3,8 +3,9 @@
 // scrolled to its end the way the view scrolls (to the bottom, the view fetching more, until the
 // rows end). After each step it prints the process's resident memory now (VmRSS) and at its highest
 // (VmHWM) from /proc/self/status, beside the floor: the same process signed in, before any window.
-// Beside them, what the C heap holds in use (mallinfo2) and what SQLite holds (its page caches and
-// statements). It measures; it checks nothing.
+// Beside them, what the C heap holds in use (mallinfo2), what SQLite holds (its page caches,
+// statements and sorts, on every connection), the most SQLite held during the step, and the step's
+// time. It measures; it checks nothing.
 //
 // The report is a year by technician and month, run as an office user who may see every
 // technician's hours (access rule TSH 6).
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -89,21 +91,27 @@ class Meter {
  public:
   void floor() {
     floorKb_ = statusKb("VmRSS");
-    std::printf("%-52s %9s %9s %9s %9s %9s\n", "step", "VmRSS", "VmHWM", "above", "heap", "SQLite");
-    std::printf("%-52s %9s %9s %9s %9s %9s\n", "", "(MB)", "(MB)", "floor", "in use", "(MB)");
+    std::printf("%-52s %9s %9s %9s %9s %9s %9s %9s\n", "step", "VmRSS", "VmHWM", "above", "heap", "SQLite", "SQLite",
+                "time");
+    std::printf("%-52s %9s %9s %9s %9s %9s %9s %9s\n", "", "(MB)", "(MB)", "floor", "in use", "(MB)", "peak", "(ms)");
     print("floor: signed in, no window");
   }
+  // After each step; the time is the step's since the one before.
   void print(const std::string& step) {
+    const double ms = timer_.isValid() ? timer_.nsecsElapsed() / 1e6 : 0.0;
     const long rss = statusKb("VmRSS"), hwm = statusKb("VmHWM");
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("%-52s %9.1f %9.1f %9.1f %9.1f %9.1f\n", step.c_str(), rss / 1024.0, hwm / 1024.0,
+    std::printf("%-52s %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.0f\n", step.c_str(), rss / 1024.0, hwm / 1024.0,
                 (rss - floorKb_) / 1024.0, static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20),
-                static_cast<double>(sqlite3_memory_used()) / (1 << 20));
+                static_cast<double>(sqlite3_memory_used()) / (1 << 20),
+                static_cast<double>(sqlite3_memory_highwater(1)) / (1 << 20), ms);
     std::fflush(stdout);
+    timer_.start();
   }
 
  private:
   long floorKb_ = 0;
+  QElapsedTimer timer_;
 };
 
 void settle() {
@@ -152,6 +160,21 @@ int run(const fs::path& dir) {
   meter.print("all tasks listed (F6)");
   const int tasks = scrollToEnd(logging.grid()->table());
   meter.print("all tasks scrolled to the end (" + std::to_string(tasks) + " rows)");
+  // Sorting and a filter go over every row the grid holds.
+  GridModel* tasksModel = logging.grid()->model();
+  int textColumn = tasksModel->columnOf("Notes");
+  if (textColumn < 0) textColumn = 1;
+  const std::string title = tasksModel->columns()[static_cast<std::size_t>(textColumn)].title;
+  tasksModel->sort(textColumn, Qt::AscendingOrder);
+  settle();
+  meter.print("all tasks sorted by " + title);
+  tasksModel->setFilter(textColumn, "e");
+  settle();
+  meter.print("filtered: " + title + " contains \"e\" (" + std::to_string(tasksModel->rowCount()) + ")");
+  tasksModel->clearFilter();
+  tasksModel->sort(-1);
+  settle();
+  meter.print("filter cleared, source order");
 
   TfrmTSH010 week(ctx);
   week.resize(1280, 800);
