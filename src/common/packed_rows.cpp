@@ -139,14 +139,30 @@ void PackedRows::append(const std::vector<CellValue>& row) {
   }
 }
 
-CellValue PackedRows::cell(std::size_t row, std::size_t column) const {
-  if (row >= rowStart_.size() || column >= width_) return std::monostate{};
+const unsigned char* PackedRows::find(std::size_t row, std::size_t column) const {
+  if (row >= rowStart_.size() || column >= width_) return nullptr;
   // The last block whose first row is not after `row`.
   const auto b = static_cast<std::size_t>(
       std::upper_bound(blockFirstRow_.begin(), blockFirstRow_.end(), row) - blockFirstRow_.begin() - 1);
   const auto* p = reinterpret_cast<const unsigned char*>(blocks_[b].data()) + rowStart_[row];
   for (std::size_t c = 0; c < column; ++c) skipCell(p);
-  return getCell(p);
+  return p;
+}
+
+CellValue PackedRows::cell(std::size_t row, std::size_t column) const {
+  const unsigned char* p = find(row, column);
+  return p ? getCell(p) : CellValue{};
+}
+
+std::optional<std::string_view> PackedRows::text(std::size_t row, std::size_t column) const {
+  const unsigned char* p = find(row, column);
+  if (!p || *p < kLongTextTag) return std::nullopt;
+  std::size_t size;
+  if (*p++ == kLongTextTag)
+    size = static_cast<std::size_t>(getVarint(p));
+  else
+    size = p[-1] - kShortTextTag;
+  return std::string_view(reinterpret_cast<const char*>(p), size);
 }
 
 std::size_t PackedRows::heldBytes() const {

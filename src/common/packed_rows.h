@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/grid_columns.h"
@@ -39,6 +41,9 @@ class PackedRows {
 
   // The value of a cell, as it was appended. Out of range: null.
   CellValue cell(std::size_t row, std::size_t column) const;
+  // A text cell's bytes where they are kept, valid until the rows change; nullopt for a cell that
+  // holds no text (null, a number, out of range). Searching and sorting read texts this way.
+  std::optional<std::string_view> text(std::size_t row, std::size_t column) const;
 
   // Bytes held for the rows (buffers and row offsets), for measurements; and the number of buffers.
   std::size_t heldBytes() const;
@@ -46,6 +51,8 @@ class PackedRows {
 
  private:
   void startBlock();
+  // Where a cell's tag byte is; nullptr out of range.
+  const unsigned char* find(std::size_t row, std::size_t column) const;
 
   std::size_t width_;
   std::size_t rowsPerBlock_, blockBytes_;

@@ -141,9 +141,9 @@ CellValue GridModel::cell(int row, int column) const {
 }
 
 QString GridModel::sourceText(int sourceRow, int column) const {
-  const CellValue value = rows_.cell(static_cast<std::size_t>(sourceRow), static_cast<std::size_t>(column));
-  if (const auto* s = std::get_if<std::string>(&value)) return QString::fromStdString(*s);
-  return QString::fromStdString(cellText(columns_[static_cast<std::size_t>(column)], value));
+  const auto r = static_cast<std::size_t>(sourceRow), c = static_cast<std::size_t>(column);
+  if (const auto text = rows_.text(r, c)) return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+  return QString::fromStdString(cellText(columns_[c], rows_.cell(r, c)));
 }
 
 QString GridModel::cellDisplay(int row, int column) const {

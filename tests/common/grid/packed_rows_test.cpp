@@ -84,7 +84,14 @@ TEST(PackedRows, EveryValueReadsBackAsItWasAppended) {
     EXPECT_TRUE(sameCell("before"s, rows.cell(r, 0))) << "row " << r;
     EXPECT_TRUE(sameCell(values[r], rows.cell(r, 1))) << "row " << r;
     EXPECT_TRUE(sameCell(std::int64_t{-7}, rows.cell(r, 2))) << "row " << r;
+    // A text read in place: the same bytes; nothing for a cell that holds no text.
+    const auto text = rows.text(r, 1);
+    const auto* expected = std::get_if<std::string>(&values[r]);
+    ASSERT_EQ(text.has_value(), expected != nullptr) << "row " << r;
+    if (expected) EXPECT_EQ(*text, *expected) << "row " << r;
   }
+  EXPECT_FALSE(rows.text(values.size(), 0).has_value());
+  EXPECT_FALSE(rows.text(0, 3).has_value());
   // All of them in one row, too: each cell is found after every other kind of cell.
   PackedRows wide(values.size());
   wide.append(values);
