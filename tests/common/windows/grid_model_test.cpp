@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
