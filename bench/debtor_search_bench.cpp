@@ -283,13 +283,13 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(before.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);  // the layer's page cache
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);  // the layer's page cache
     const std::string wholeText = translated(whole), rangeText = translated(statement);
     double dBefore = timeIt(rounds, [&] { return directRun(db, wholeText); }, rowsDirect);
     sqlite3_close(db);
     sqlite3_open_v2(after.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     double dAfter = timeIt(rounds, [&] { return directRun(db, rangeText); }, rowsDirect);
     const std::string plan = planOf(db, rangeText);
     sqlite3_close(db);
@@ -320,12 +320,12 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(before.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     double dBefore = timeIt(rounds, [&] { return directRun(db, wholeText); }, rowsDirect);
     sqlite3_close(db);
     sqlite3_open_v2(after.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     double dAfter = timeIt(rounds, [&] { return directRun(db, searchText); }, rowsDirect);
     const std::string plan = planOf(db, searchText);
     sqlite3_close(db);

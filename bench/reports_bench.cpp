@@ -60,7 +60,7 @@ class DirectSqlite {
     if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) throw std::runtime_error("cannot copy " + file.string());
     sqlite3_backup_finish(b);
     sqlite3_close(source);
-    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
   }
   ~DirectSqlite() { sqlite3_close(db_); }
 

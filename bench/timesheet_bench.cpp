@@ -306,7 +306,7 @@ class DirectSqlite {
     if (sqlite3_open_v2(copy.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       throw std::runtime_error("cannot open " + copy.string());
     sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA cache_size=-65536");  // the page cache the layer gives its connections
+    exec("PRAGMA cache_size=-32768");  // the page cache the layer gives its connections
     // The character columns declare the layer's collation; SQLite needs it to read them at all.
     sql::sqlite::registerTextRules(db_);
   }

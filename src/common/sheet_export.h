@@ -1,7 +1,7 @@
 // Writing a table of cells as an Excel workbook (.xlsx, through libxlsxwriter) or as CSV. The table
-// is read through an interface, so a grid hands over its rows without copying them. Both writers
-// write to a temporary file beside the destination and rename it into place when it is complete:
-// a failure leaves the destination as it was and no partial file behind.
+// is read through an interface, so a grid hands over its rows a cell at a time, without a copy of
+// the whole. Both writers write to a temporary file beside the destination and rename it into
+// place when it is complete: a failure leaves the destination as it was and no partial file behind.
 #pragma once
 
 #include <string>
@@ -19,8 +19,9 @@ class SheetTable {
   virtual ~SheetTable() = default;
   virtual const std::vector<GridColumn>& sheetColumns() const = 0;
   virtual int sheetRowCount() const = 0;
-  // The value of one cell, read in row order, each row's columns in order.
-  virtual const CellValue& sheetCell(int row, int column) const = 0;
+  // The value of one cell, read in row order, each row's columns in order. A copy: a grid keeps its
+  // rows packed and decodes a cell when it is asked for.
+  virtual CellValue sheetCell(int row, int column) const = 0;
 };
 
 // The columns that leave the program, in order: every column but the secret ones.

@@ -55,7 +55,7 @@ class DaysLoggedSheet : public SheetTable {
   explicit DaysLoggedSheet(const DaysLogged& matrix);
   const std::vector<GridColumn>& sheetColumns() const override { return columns_; }
   int sheetRowCount() const override { return static_cast<int>(cells_.size()); }
-  const CellValue& sheetCell(int row, int column) const override {
+  CellValue sheetCell(int row, int column) const override {
     return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   }
 

@@ -30,7 +30,7 @@ class ReportSheet : public SheetTable {
   explicit ReportSheet(const TimeReport& report);
   const std::vector<GridColumn>& sheetColumns() const override { return columns_; }
   int sheetRowCount() const override { return static_cast<int>(cells_.size()); }
-  const CellValue& sheetCell(int row, int column) const override {
+  CellValue sheetCell(int row, int column) const override {
     return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   }
   // The kind of each row (the last is the total).

@@ -20,7 +20,7 @@ GridSheet::GridSheet(const GridView& grid) : model_(*grid.model()) {
 
 int GridSheet::sheetRowCount() const { return model_.rowCount(); }
 
-const CellValue& GridSheet::sheetCell(int row, int column) const {
+CellValue GridSheet::sheetCell(int row, int column) const {
   return model_.cell(row, modelColumns_[static_cast<std::size_t>(column)]);
 }
 

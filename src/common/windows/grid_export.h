@@ -19,7 +19,7 @@ class GridSheet : public SheetTable {
 
   const std::vector<GridColumn>& sheetColumns() const override { return columns_; }
   int sheetRowCount() const override;
-  const CellValue& sheetCell(int row, int column) const override;
+  CellValue sheetCell(int row, int column) const override;
 
  private:
   const GridModel& model_;

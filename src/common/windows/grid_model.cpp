@@ -9,8 +9,6 @@
 namespace qrv {
 namespace {
 
-const CellValue kNull;
-
 bool isNumberKind(ColumnKind kind) {
   return kind == ColumnKind::Integer || kind == ColumnKind::Decimal || kind == ColumnKind::Hours;
 }
@@ -44,8 +42,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns) {
   beginResetModel();
   columns_ = std::move(columns);
   source_.reset();
-  cells_.clear();
-  storedRows_ = 0;
+  rows_.reset(columns_.size());
   shown_.clear();
   fetchError_.clear();
   sortColumn_ = -1;
@@ -70,8 +67,7 @@ void GridModel::setRows(std::unique_ptr<GridRowSource> rows) {
 void GridModel::clearRows() {
   beginResetModel();
   source_.reset();
-  cells_.clear();
-  storedRows_ = 0;
+  rows_.reset(columns_.size());
   shown_.clear();
   fetchError_.clear();
   sortColumn_ = -1;
@@ -82,31 +78,28 @@ void GridModel::clearRows() {
 
 bool GridModel::readBatch(int count) {
   if (!source_) return false;
-  const std::size_t width = columns_.size();
+  const int firstStored = storedRows();
   std::vector<CellValue> row;
-  int added = 0;
   bool more = true;
-  // Rows read before a failure are shown all the same.
+  // Rows read before a failure are shown all the same. A row is stored whole or not at all: the
+  // source fills `row` completely before it is appended.
   const auto showAdded = [&] {
+    const int added = storedRows() - firstStored;
     if (added == 0) return;
     const int first = static_cast<int>(shown_.size());
     beginInsertRows({}, first, first + added - 1);
-    for (int i = 0; i < added; ++i) shown_.push_back(storedRows_ + i);
-    storedRows_ += added;
+    for (int i = 0; i < added; ++i) shown_.push_back(firstStored + i);
     endInsertRows();
   };
   try {
-    while (added < count) {
+    while (storedRows() - firstStored < count) {
       if (!source_->next(row)) {
         more = false;
         break;
       }
-      row.resize(width);
-      for (auto& v : row) cells_.push_back(std::move(v));
-      ++added;
+      rows_.append(row);
     }
   } catch (...) {
-    cells_.resize((static_cast<std::size_t>(storedRows_) + static_cast<std::size_t>(added)) * width);
     showAdded();
     throw;
   }
@@ -141,24 +134,23 @@ void GridModel::fetchMore(const QModelIndex& parent) {
   }
 }
 
-const CellValue& GridModel::cell(int row, int column) const {
+CellValue GridModel::cell(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(shown_.size()) || column < 0 || column >= static_cast<int>(columns_.size()))
-    return kNull;
-  return cells_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)]) * columns_.size() +
-                static_cast<std::size_t>(column)];
+    return {};
+  return rows_.cell(static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)]), static_cast<std::size_t>(column));
 }
 
 QString GridModel::sourceText(int sourceRow, int column) const {
-  const auto& value = cells_[static_cast<std::size_t>(sourceRow) * columns_.size() + static_cast<std::size_t>(column)];
-  if (const auto* s = std::get_if<std::string>(&value)) return QString::fromStdString(*s);
-  return QString::fromStdString(cellText(columns_[static_cast<std::size_t>(column)], value));
+  const auto r = static_cast<std::size_t>(sourceRow), c = static_cast<std::size_t>(column);
+  if (const auto text = rows_.text(r, c)) return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+  return QString::fromStdString(cellText(columns_[c], rows_.cell(r, c)));
 }
 
 QString GridModel::cellDisplay(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(shown_.size()) || column < 0 || column >= static_cast<int>(columns_.size()))
     return {};
   const GridColumn& c = columns_[static_cast<std::size_t>(column)];
-  const CellValue& value = cell(row, column);
+  const CellValue value = cell(row, column);
   if (c.secret) return std::holds_alternative<std::monostate>(value) ? QString() : QString::fromUtf8(kSecretMask);
   return cellLine(c, value);
 }
@@ -199,22 +191,21 @@ std::vector<int> GridModel::orderedRows(std::vector<int> rows) const {
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-  const std::size_t width = columns_.size();
   const auto column = static_cast<std::size_t>(sortColumn_);
   const GridColumn& c = columns_[column];
-  const auto value = [&](int r) -> const CellValue& { return cells_[static_cast<std::size_t>(r) * width + column]; };
   // Sort keys per row: empty cells first, then numbers (number kinds), then texts by the locale.
   // The workstation's collation; the C locale would compare code points, so it gets English rules.
   QLocale locale;
   if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
   QCollator collator(locale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<int> rank(static_cast<std::size_t>(storedRows_), 0);
-  std::vector<double> numbers(static_cast<std::size_t>(storedRows_), 0.0);
-  std::vector<std::optional<QCollatorSortKey>> texts(static_cast<std::size_t>(storedRows_));
+  const auto stored = static_cast<std::size_t>(storedRows());
+  std::vector<int> rank(stored, 0);
+  std::vector<double> numbers(stored, 0.0);
+  std::vector<std::optional<QCollatorSortKey>> texts(stored);
   for (int r : rows) {
     const auto i = static_cast<std::size_t>(r);
-    const CellValue& v = value(r);
+    const CellValue v = rows_.cell(i, column);
     if (std::holds_alternative<std::monostate>(v)) continue;
     if (auto n = numberOf(v); n && isNumberKind(c.kind)) {
       rank[i] = 1;
@@ -245,7 +236,7 @@ void GridModel::reorder(std::vector<int> shown) {
   std::vector<int> sources;
   for (const auto& index : before) sources.push_back(sourceRow(index.row()));
   shown_ = std::move(shown);
-  std::vector<int> position(static_cast<std::size_t>(storedRows_), -1);
+  std::vector<int> position(static_cast<std::size_t>(storedRows()), -1);
   for (std::size_t i = 0; i < shown_.size(); ++i) position[static_cast<std::size_t>(shown_[i])] = static_cast<int>(i);
   QModelIndexList after;
   for (int i = 0; i < before.size(); ++i) {
@@ -274,7 +265,7 @@ void GridModel::setFilter(int column, const QString& text) {
   filterColumn_ = column;
   filterText_ = text;
   std::vector<int> rows;
-  for (int r = 0; r < storedRows_; ++r)
+  for (int r = 0; r < storedRows(); ++r)
     if (sourceText(r, column).contains(text, Qt::CaseInsensitive)) rows.push_back(r);
   reorder(orderedRows(std::move(rows)));
 }
@@ -283,8 +274,8 @@ void GridModel::clearFilter() {
   if (filterColumn_ < 0) return;
   filterColumn_ = -1;
   filterText_.clear();
-  std::vector<int> rows(static_cast<std::size_t>(storedRows_));
-  for (int r = 0; r < storedRows_; ++r) rows[static_cast<std::size_t>(r)] = r;
+  std::vector<int> rows(static_cast<std::size_t>(storedRows()));
+  for (int r = 0; r < storedRows(); ++r) rows[static_cast<std::size_t>(r)] = r;
   reorder(orderedRows(std::move(rows)));
 }
 

@@ -1,7 +1,9 @@
 // The table model behind every list grid: rows from a GridRowSource (usually a result set), read a
-// batch at a time as the view scrolls to them, so a long list opens after its first screenful. It
-// sorts, filters and finds by prefix over the rows it holds; sorting and filtering read the rest of
-// the rows first, so they always cover the whole list.
+// batch at a time as the view scrolls to them, so a long list opens after its first screenful. The
+// rows read are kept packed (PackedRows: a few bytes a cell, decoded when shown), so a list of tens
+// of thousands of rows stays small and every row stays at hand. It sorts, filters and finds by
+// prefix over the rows it holds; sorting and filtering read the rest of the rows first, so they
+// always cover the whole list.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -11,6 +13,7 @@
 
 #include "common/grid_columns.h"
 #include "common/grid_rows.h"
+#include "common/packed_rows.h"
 
 namespace qrv {
 
@@ -47,8 +50,8 @@ class GridModel : public QAbstractTableModel {
   bool fetchAll();
   const QString& fetchError() const { return fetchError_; }
 
-  // Rows as shown (after filter and sort), 0-based.
-  const CellValue& cell(int row, int column) const;
+  // Rows as shown (after filter and sort), 0-based; null out of range.
+  CellValue cell(int row, int column) const;
   // What a cell shows: secret columns masked, numbers as their kind shows them, on one line.
   QString cellDisplay(int row, int column) const;
   // The row's position among all rows read, in source order; and back (-1 when filtered out).
@@ -95,8 +98,9 @@ class GridModel : public QAbstractTableModel {
 
   std::vector<GridColumn> columns_;
   std::unique_ptr<GridRowSource> source_;
-  std::vector<CellValue> cells_;  // row-major, columns_.size() per row
-  int storedRows_ = 0;
+  int storedRows() const { return static_cast<int>(rows_.size()); }
+
+  PackedRows rows_;  // every row read, in source order
   std::vector<int> shown_;  // source rows in the order shown
   QString fetchError_;
   int sortColumn_ = -1;

@@ -23,7 +23,7 @@ class VectorTable : public SheetTable {
       : columns_(std::move(columns)), rows_(std::move(rows)) {}
   const std::vector<GridColumn>& sheetColumns() const override { return columns_; }
   int sheetRowCount() const override { return rowCount_ >= 0 ? rowCount_ : static_cast<int>(rows_.size()); }
-  const CellValue& sheetCell(int row, int column) const override {
+  CellValue sheetCell(int row, int column) const override {
     if (row == throwAtRow_) throw std::runtime_error("read failed");
     return rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column));
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -82,8 +83,11 @@ struct Core {
     sqlite::ensureCatalogueViews(db, catalogName);
   }
 
-  // A page cache of up to 64 MiB (SQLite's default is 2 MiB): a search that reads a large table
-  // whole, such as the debtor list, then reads it from memory instead of from the file again.
+  // A page cache of up to 32 MiB (SQLite's default is 2 MiB): a search that reads a large table
+  // whole, such as the debtor list, then reads it from memory instead of from the file again. It
+  // also sets how much a sort keeps in memory before it spills to a temporary file, and a program
+  // holds several connections (below, kProcessMemoryBytes): 64 MiB took a year's report at ten
+  // times the large site to 150 MiB of SQLite's memory, 32 MiB to 90 MiB, in the same time.
   // Setting it makes SQLite read the schema, so it is set once a statement has read it anyway: one
   // that names no table (SELECT 1, @@SPID) then costs no schema.
   bool cacheSized = false;
@@ -94,7 +98,7 @@ struct Core {
     sqlite3_db_status(db, SQLITE_DBSTATUS_SCHEMA_USED, &used, &high, 0);
     if (used <= schemaBytesUnread) return;
     Authorizer::Trusted trusted(authorizer);
-    sqlite::exec(db, "PRAGMA cache_size=-65536");
+    sqlite::exec(db, "PRAGMA cache_size=-32768");
     cacheSized = true;
   }
 
@@ -743,8 +747,25 @@ int fileFormat(sqlite3* db) {
   return q.step() ? static_cast<int>(q.integer(0)) : 0;
 }
 
+// What SQLite may hold for the whole process before its page caches stop growing: each then reuses
+// its own least recently used pages. Each connection may keep up to 32 MiB of pages
+// (Core::sizeCacheOnceSchemaRead), and a program holds several: the main database's writer and up
+// to four readers, the common database's, a report's own connection with its readers. The bound
+// keeps them together within what one window's work needs. (A sort's memory follows its
+// connection's cache size instead: SQLite's sorter does not look at this bound.)
+constexpr sqlite3_int64 kProcessMemoryBytes = sqlite3_int64{96} << 20;
+
+// Sets the bound once, unless the program set one of its own before.
+void boundProcessMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (sqlite3_soft_heap_limit64(-1) == 0) sqlite3_soft_heap_limit64(kProcessMemoryBytes);
+  });
+}
+
 std::shared_ptr<Core> openCore(const ConnectionTarget& target, const ConnectionOptions& options) {
   namespace fs = std::filesystem;
+  boundProcessMemory();
   const std::string& path = target.database;
   if (path.empty()) throw SqlError("No database file is named for the embedded database.");
   fs::path parent = fs::path(path).parent_path();
