@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/demo_workspace.h"
+#include "qrvadmin_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -16,32 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using qrv::test::TempDir;
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs qrvadmin with `input` on standard input and `environment` ("NAME=value ...", quoted) before
-// it. With `oneStream`, standard error goes where standard output goes, in the order written.
-Outcome qrvadmin(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& environment = "", bool oneStream = false) {
-  const fs::path in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-  qrv::test::writeFile(in, input);
-  std::string command = environment + " " + shellQuoted(QRVADMIN);
-  for (const auto& a : args) command += " " + shellQuoted(a);
-  command += " <" + shellQuoted(in.string()) + " >" + shellQuoted(out.string()) +
-             (oneStream ? std::string(" 2>&1") : " 2>" + shellQuoted(err.string()));
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, qrv::test::readFile(out),
-          oneStream ? std::string() : qrv::test::readFile(err)};
-}
+using qrv::test::Outcome;
+using qrv::test::qrvadmin;
+using qrv::test::shellQuoted;
 
 // A table T of `rows` rows: N counts from 1; Name is long (so that the listing is far larger than
 // any output buffer) with a tab and letters beyond ASCII in it; Note is NULL, empty or a text with a

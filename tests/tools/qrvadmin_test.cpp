@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/demo_workspace.h"
+#include "qrvadmin_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,28 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using qrv::test::TempDir;
 
-struct Outcome {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs qrvadmin with the arguments, feeding `input` on standard input.
-Outcome qrvadmin(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
-  const fs::path in = dir.path() / "stdin.txt", out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-  qrv::test::writeFile(in, input);
-  std::string command = shellQuoted(QRVADMIN);
-  for (const auto& a : args) command += " " + shellQuoted(a);
-  command += " <" + shellQuoted(in.string()) + " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, qrv::test::readFile(out), qrv::test::readFile(err)};
-}
+using qrv::test::Outcome;
+using qrv::test::qrvadmin;
+using qrv::test::shellQuoted;
 
 TEST(QrvadminSql, PrintsResultSetsTabSeparatedWithNull) {
   TempDir dir;
