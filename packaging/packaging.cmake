@@ -42,9 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fontconfig, and the sanitizers' runtimes in a sanitizer build). Those loaded only when first used
 # are named here, as the packages that hold the libraries built against (so the names follow the
 # Debian release: libicu72, libcurl4t64, ...): ICU (the embedded database's text rules), libcurl
-# (the SMS gateway and service) and libxlsxwriter (export to .xlsx) as needed; libfprint (fingerprint
-# readers) and the FreeTDS ODBC driver (SQL Server; the embedded database needs no driver) as
-# recommended.
+# (the SMS gateway and service), libxlsxwriter (export to .xlsx) and Xlib (the desktop's windows) as
+# needed; libfprint (fingerprint readers) and the FreeTDS ODBC driver (SQL Server; the embedded
+# database needs no driver) as recommended.
 function(qrv_debian_package_of var fallback pattern)
   set(result ${fallback})
   set(library "")
@@ -69,7 +69,8 @@ qrv_debian_package_of(QRV_DEB_ICU libicu${QRV_ICU_MAJOR} "libicui18n" ${ICU_I18N
 qrv_debian_package_of(QRV_DEB_CURL libcurl4 "libcurl" ${CURL_LIBRARY_RELEASE} ${CURL_LIBRARIES})
 qrv_debian_package_of(QRV_DEB_XLSX libxlsxwriter4 "libxlsxwriter" ${XLSXWRITER_LINK_LIBRARIES})
 qrv_debian_package_of(QRV_DEB_FPRINT libfprint-2-2 "libfprint" ${FPRINT_LINK_LIBRARIES})
+qrv_debian_package_of(QRV_DEB_X11 libx11-6 "libX11" ${X11_X11_LIB})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QRV_DEB_ICU}, ${QRV_DEB_CURL}, ${QRV_DEB_XLSX}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QRV_DEB_ICU}, ${QRV_DEB_CURL}, ${QRV_DEB_XLSX}, ${QRV_DEB_X11}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, ${QRV_DEB_FPRINT}")
 include(CPack)

@@ -7,8 +7,28 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/shared_library.h"
+
 namespace qrv {
 namespace {
+
+// Xlib, loaded when a window is first listed or activated: linked, it and the libraries it brings
+// (xcb, Xau, Xdmcp, bsd) cost every start of every program of the suite a few milliseconds, the
+// command-line tools included, which never list a window. Without it there is no display to talk to.
+#define QRV_X11_FUNCTIONS(X)                                                                                   \
+  X(XOpenDisplay) X(XSetErrorHandler) X(XSync) X(XCloseDisplay) X(XFree) X(XGetWindowProperty) X(XInternAtom) \
+      X(Xutf8TextPropertyToTextList) X(XFreeStringList) X(XQueryTree) X(XGetWindowAttributes) X(XSendEvent)    \
+      X(XMapRaised)
+
+struct X11Api : LibraryApi {
+  QRV_X11_FUNCTIONS(QRV_LIBRARY_FUNCTION)
+};
+
+const X11Api& x11() {
+  static const X11Api api =
+      loadLibraryApi<X11Api>("libX11.so.6", [](SharedLibrary& lib, X11Api& a) { QRV_X11_FUNCTIONS(QRV_LIBRARY_BIND) });
+  return api;
+}
 
 // A window can go away between listing and reading it. Xlib's default error handler ends the
 // process on the resulting BadWindow, so errors are caught and counted while a Display is open.
@@ -23,14 +43,15 @@ class DisplayConnection {
   DisplayConnection() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return;
-    display_ = XOpenDisplay(name);
-    if (display_) previous_ = XSetErrorHandler(countXError);
+    if (!x11().error.empty()) return;
+    display_ = x11().XOpenDisplay(name);
+    if (display_) previous_ = x11().XSetErrorHandler(countXError);
   }
   ~DisplayConnection() {
     if (!display_) return;
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-    XCloseDisplay(display_);
+    x11().XSync(display_, False);
+    x11().XSetErrorHandler(previous_);
+    x11().XCloseDisplay(display_);
   }
   DisplayConnection(const DisplayConnection&) = delete;
   DisplayConnection& operator=(const DisplayConnection&) = delete;
@@ -44,7 +65,7 @@ class DisplayConnection {
 
 struct XFreeDeleter {
   void operator()(void* p) const {
-    if (p) XFree(p);
+    if (p) x11().XFree(p);
   }
 };
 using XBytes = std::unique_ptr<unsigned char, XFreeDeleter>;
@@ -61,7 +82,7 @@ Property readProperty(Display* d, Window w, Atom name, Atom wanted) {
   Property p;
   unsigned long after = 0;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(d, w, name, 0, 1L << 20, False, wanted, &p.type, &p.format, &p.count, &after, &raw) !=
+  if (x11().XGetWindowProperty(d, w, name, 0, 1L << 20, False, wanted, &p.type, &p.format, &p.count, &after, &raw) !=
       Success) {
     return {};
   }
@@ -86,8 +107,8 @@ std::string latin1ToUtf8(const unsigned char* s, unsigned long n) {
 
 // The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME in whatever encoding it has.
 std::string windowTitle(Display* d, Window w) {
-  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  Property net = readProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), utf8);
+  Atom utf8 = x11().XInternAtom(d, "UTF8_STRING", False);
+  Property net = readProperty(d, w, x11().XInternAtom(d, "_NET_WM_NAME", False), utf8);
   if (net.type == utf8 && net.format == 8 && net.count > 0)
     return std::string(reinterpret_cast<const char*>(net.data.get()), net.count);
 
@@ -99,22 +120,22 @@ std::string windowTitle(Display* d, Window w) {
   char** parts = nullptr;
   int n = 0;
   std::string title;
-  if (Xutf8TextPropertyToTextList(d, &text, &parts, &n) >= Success && parts) {
+  if (x11().Xutf8TextPropertyToTextList(d, &text, &parts, &n) >= Success && parts) {
     for (int i = 0; i < n; ++i) title += parts[i];
-    XFreeStringList(parts);
+    x11().XFreeStringList(parts);
   }
   return title;
 }
 
 long windowPid(Display* d, Window w) {
-  Property p = readProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
+  Property p = readProperty(d, w, x11().XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL);
   if (p.type != XA_CARDINAL || p.format != 32 || p.count < 1) return 0;
   return static_cast<long>(reinterpret_cast<const unsigned long*>(p.data.get())[0]);
 }
 
 // The window manager's list of client windows; empty when there is no window manager.
 std::vector<Window> managedWindows(Display* d) {
-  Property p = readProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW);
+  Property p = readProperty(d, DefaultRootWindow(d), x11().XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW);
   std::vector<Window> out;
   if (p.type != XA_WINDOW || p.format != 32) return out;
   const auto* ids = reinterpret_cast<const unsigned long*>(p.data.get());  // format 32 is long
@@ -128,21 +149,21 @@ std::vector<Window> mappedRootChildren(Display* d) {
   Window* children = nullptr;
   unsigned int n = 0;
   std::vector<Window> out;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return out;
+  if (!x11().XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return out;
   for (unsigned int i = 0; i < n; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && !a.override_redirect)
+    if (x11().XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && !a.override_redirect)
       out.push_back(children[i]);
   }
-  if (children) XFree(children);
+  if (children) x11().XFree(children);
   return out;
 }
 
 bool isWindow(Display* d, Window w) {
   XWindowAttributes a;
   int before = gXErrors;
-  Status ok = XGetWindowAttributes(d, w, &a);
-  XSync(d, False);
+  Status ok = x11().XGetWindowAttributes(d, w, &a);
+  x11().XSync(d, False);
   return ok && gXErrors == before;
 }
 
@@ -175,13 +196,13 @@ bool activateWindow(unsigned long handle) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = handle;
-  e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.message_type = x11().XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
   e.xclient.format = 32;
   e.xclient.data.l[0] = 2;  // the request comes from the user, through this program
   e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XMapRaised(d, handle);  // raises it, and maps it again if it was minimised
-  XSync(d, False);
+  x11().XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  x11().XMapRaised(d, handle);  // raises it, and maps it again if it was minimised
+  x11().XSync(d, False);
   return true;
 }
 
