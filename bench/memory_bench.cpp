@@ -31,6 +31,7 @@
 
 #include "common/windows/grid_model.h"
 #include "common/windows/grid_view.h"
+#include "bench_site.h"
 #include "data/app_context.h"
 #include "platform/clock.h"
 #include "reports/windows/time_reports_window.h"
@@ -42,40 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qrv;
 
-class QuietDialogs : public RecordingDialogPort {};
-
-// The program's context on the workspace, signed in as the demo user with the right to report on
-// every technician.
-class Site {
- public:
-  explicit Site(const fs::path& dir) : dir_(fs::absolute(dir)), clock_(makeSystemClock()) {
-    ctx_ = std::make_unique<OwningAppContext>(dialogs_, *clock_);
-    Session& s = ctx_->session;
-    s.gEXEPath = dir_.string() + "/";
-    s.gSQLPath = s.gEXEPath + "SQL/";
-    fs::create_directories(s.gSQLPath);
-    fs::create_directories(s.gEXEPath + "Session");
-    s.gCmnConnector = "SQLite";
-    s.gCmnDBName = "db/common.db";
-    s.gUserCode = "DEMO";
-    s.gPCName = "BENCH";
-    s.gCO = s.gCmbCO = "QRV";
-    s.gBranch = s.gCmbBranch = s.gStkBranch = s.gDebBranch = "HQ";
-    s.gModCode = "TSH";
-    s.gSessionKEY = "Bench";
-    s.gAccessRules.append({"TSH", 6, "Y", "Report other technicians' hours"});
-    ctx_->cData.ConnectDB_Common();
-    ctx_->gData.ConnectDB_QRV("SQLite", "", "db/main.db", "", "", "N");
-  }
-  AppContext& ctx() { return *ctx_; }
-  const RecordingDialogPort& dialogs() const { return dialogs_; }
-
- private:
-  fs::path dir_;
-  QuietDialogs dialogs_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<OwningAppContext> ctx_;
-};
+using bench::Site;
 
 // kB of a "Name:   123 kB" line of /proc/self/status.
 long statusKb(const char* name) {
@@ -146,6 +114,8 @@ void waitForReport(TfrmTSH300& w) {
 int run(const fs::path& dir) {
   Meter meter;
   Site site(dir);
+  // The right to report on every technician, for the year's report by technician.
+  site.ctx().session.gAccessRules.append({"TSH", 6, "Y", "Report other technicians' hours"});
   AppContext& ctx = site.ctx();
   settle();
   meter.floor();

@@ -41,6 +41,7 @@
 #include "common/lookup_catalog.h"
 #include "common/windows/grid_model.h"
 #include "common/windows/grid_view.h"
+#include "bench_site.h"
 #include "data/app_context.h"
 #include "data/sql_builder.h"
 #include "platform/clock.h"
@@ -86,43 +87,7 @@ int jobDebtor(int job) { return 1 + job / kJobsPerDebtor * kJobDebtorStep; }
 constexpr int kLinkedDebtor = 1 + 85 * kContactDebtorStep;
 static_assert((kLinkedDebtor - 1) % kJobDebtorStep == 0, "the linked debtor has jobs too");
 
-// A dialog port that shows nothing: a benchmark has no one to answer.
-class QuietDialogs : public RecordingDialogPort {};
-
-// The program's context on the workspace, signed in as the demo user.
-class Site {
- public:
-  explicit Site(const fs::path& dir) : dir_(fs::absolute(dir)), clock_(makeSystemClock()) {
-    ctx_ = std::make_unique<OwningAppContext>(dialogs_, *clock_);
-    Session& s = ctx_->session;
-    s.gEXEPath = dir_.string() + "/";
-    s.gSQLPath = s.gEXEPath + "SQL/";
-    fs::create_directories(s.gSQLPath);
-    fs::create_directories(s.gEXEPath + "Session");
-    s.gCmnConnector = "SQLite";
-    s.gCmnDBName = "db/common.db";
-    s.gUserCode = "DEMO";
-    s.gPCName = "BENCH";
-    s.gCO = s.gCmbCO = "QRV";
-    s.gBranch = s.gCmbBranch = s.gStkBranch = s.gDebBranch = "HQ";
-    s.gModCode = "TSH";
-    s.gSessionKEY = "Bench";
-    ctx_->cData.ConnectDB_Common();
-    ctx_->gData.ConnectDB_QRV("SQLite", "", "db/main.db", "", "", "N");
-  }
-  AppContext& ctx() { return *ctx_; }
-  const RecordingDialogPort& dialogs() const { return dialogs_; }
-  // The next question is answered yes.
-  void answerYes() { dialogs_.answers.push_back(true); }
-  fs::path mainDatabase() const { return dir_ / "db" / "main.db"; }
-  std::string today() { return workstationDate(*clock_); }
-
- private:
-  fs::path dir_;
-  QuietDialogs dialogs_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<OwningAppContext> ctx_;
-};
+using bench::Site;
 
 // ---- the site
 
