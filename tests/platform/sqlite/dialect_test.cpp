@@ -263,6 +263,82 @@ TEST_F(DialectTest, WithoutTransactionEachStatementCommitsOnItsOwn) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM SVMTimeSheet"), "1");
 }
 
+// Writes that differ only in their values share one prepared statement, the values bound to it.
+// Each value must land in its own row and column, converted for it as when written on its own:
+// alone, repeated (the statement then reused), among other lines of a long batch, beside named
+// parameters, and after the table was made again with other column types.
+TEST_F(DialectTest, WrittenValuesLandAsWrittenAloneRepeatedOrInABatch) {
+  conn->execute("CREATE TABLE [dbo].[Probe] ([RecID] int IDENTITY(1, 1) NOT NULL, [M] nvarchar(20), [I] int, "
+                "[B] bigint, [F] float, [D] decimal(10, 2), [T] nvarchar(10), [V] varchar(20))");
+  struct Case {
+    const char* column;
+    const char* literal;
+    const char* stored;  // typeof:value as SQLite keeps it, or the statement's error
+  };
+  const Case cases[] = {
+      {"I", "'42'", "integer:42"},
+      {"I", "''", "integer:0"},
+      {"I", "42", "integer:42"},
+      {"I", "42.7", "integer:42"},
+      {"I", "-7", "integer:-7"},
+      {"I", "NULL", "null:NULL"},
+      {"I", "'4x'", "Conversion failed when converting the varchar value '4x' to data type int."},
+      {"B", "'9007199254740993'", "integer:9007199254740993"},
+      {"F", "'2.25'", "real:2.25"},
+      {"F", "'2'", "real:2.0"},
+      {"F", "0.1", "real:0.1"},
+      {"D", "'12.345'", "real:12.35"},
+      {"T", "'it''s ?1'", "text:it's ?1"},
+      {"T", "N'Zo\xC3\xAB'", "text:Zo\xC3\xAB"},
+      {"T", "''", "text:"},
+      {"T", "5", "text:5"},
+      {"T", "NULL", "null:NULL"},
+      {"T", "'12345678901'", "String or binary data would be truncated."},
+  };
+  // Each row is marked, and its last value tells that the values after the case's stayed in place.
+  const auto insert = [](const Case& c, const std::string& marker) {
+    return std::string("INSERT INTO Probe ([M], [") + c.column + "], [V]) VALUES ('" + marker + "', " + c.literal +
+           ", 'after " + marker + "')";
+  };
+  // What was stored in the case's column, or the error of writing it: alone, or as the last line of
+  // a batch too long for its statements to be kept.
+  int rowNumber = 0;
+  const auto stored = [&](const Case& c, bool inBatch) {
+    const std::string marker = std::to_string(++rowNumber);
+    std::string batch;
+    for (int k = 0; inBatch && k < 5; ++k) batch += insert(cases[0], marker + "-" + std::to_string(k)) + " ;\n";
+    try {
+      conn->execute(batch + insert(c, marker));
+    } catch (const SqlError& e) {
+      return std::string(e.what());
+    }
+    Rows r = fileRows(std::string("SELECT typeof([") + c.column + "]), [" + c.column + "], [V] FROM Probe WHERE [M] COLLATE BINARY = '" +
+                      marker + "'");
+    if (r.size() != 1) return "rows: " + std::to_string(r.size());
+    if (r[0][2] != "after " + marker) return "the last column holds " + r[0][2];
+    return r[0][0] + ":" + r[0][1];
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(insert(c, "m"));
+    EXPECT_EQ(stored(c, false), c.stored);
+    EXPECT_EQ(stored(c, false), c.stored);  // the kept statement again
+    EXPECT_EQ(stored(c, true), c.stored);
+  }
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Probe WHERE [I] = 42 AND [M] LIKE '%-%'"), std::to_string(5 * std::size(cases)));
+
+  // Named parameters come first, the bound values after them.
+  conn->execute("INSERT INTO Probe ([M], [I], [V], [F]) VALUES (:Marker, '7', :V, '1.5')",
+                {{"v", std::string("vp")}, {"MARKER", std::string("p")}});
+  EXPECT_EQ(fileRows("SELECT [M], [I], [V], [F] FROM Probe WHERE [M] COLLATE BINARY = 'p'"), (Rows{{"p", "7", "vp", "1.5"}}));
+
+  // The same statement after the table was made again with other types converts for the new ones.
+  conn->execute("INSERT INTO Probe ([M], [I]) VALUES ('again', '08')");
+  conn->execute("DROP TABLE Probe");
+  conn->execute("CREATE TABLE [dbo].[Probe] ([RecID] int IDENTITY(1, 1) NOT NULL, [M] nvarchar(20), [I] nvarchar(10))");
+  conn->execute("INSERT INTO Probe ([M], [I]) VALUES ('again', '08')");
+  EXPECT_EQ(fileRows("SELECT typeof([I]), [I] FROM Probe"), (Rows{{"text", "08"}}));
+}
+
 TEST_F(DialectTest, DeclaredLengthsAreEnforcedLikeSqlServer) {
   EXPECT_EQ(errorOf("INSERT INTO SVMTimeSheet ([CO]) VALUES ('12345678901')"),
             "String or binary data would be truncated.");

@@ -136,26 +136,24 @@ int waitWhileBusy(void* arg, int count) {
 
 constexpr size_t kMaxStepsWithPreparedStatements = 4;
 
-// Translated statements by text, least recently used dropped first, with their prepared SQLite
-// statements: a repeated query costs neither translation nor preparation. Long batches (the
-// program's writes, whose texts carry their values and never repeat) are not kept.
-class PlanCache {
+// Values by their text, up to `capacity` of them, the least recently used dropped first.
+template <class Value>
+class RecentlyUsed {
  public:
-  std::shared_ptr<Plan> get(std::string_view text) {
+  explicit RecentlyUsed(size_t capacity) : capacity_(capacity) {}
+  const Value* find(std::string_view text) {
     auto it = index_.find(text);
-    if (it != index_.end()) {
-      order_.splice(order_.begin(), order_, it->second);
-      return it->second->second;
-    }
-    std::shared_ptr<Plan> plan = tsql::parseBatch(text);
-    if (plan->steps.size() > kMaxStepsWithPreparedStatements) return plan;
-    order_.emplace_front(std::string(text), plan);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return &it->second->second;
+  }
+  void add(std::string text, Value value) {
+    order_.emplace_front(std::move(text), std::move(value));
     index_[order_.front().first] = order_.begin();
-    if (order_.size() > kCapacity) {
+    if (order_.size() > capacity_) {
       index_.erase(order_.back().first);
       order_.pop_back();
     }
-    return plan;
   }
   void clear() {
     index_.clear();
@@ -163,10 +161,27 @@ class PlanCache {
   }
 
  private:
-  static constexpr size_t kCapacity = 256;
-  using Entry = std::pair<std::string, std::shared_ptr<Plan>>;
+  size_t capacity_;
+  using Entry = std::pair<std::string, Value>;
   std::list<Entry> order_;
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys view the list's texts
+  std::unordered_map<std::string_view, typename std::list<Entry>::iterator> index_;  // keys view the list's texts
+};
+
+// Translated statements by text, with their prepared SQLite statements: a repeated query costs
+// neither translation nor preparation. Long batches (the program's writes, whose texts carry their
+// values and never repeat) are not kept.
+class PlanCache {
+ public:
+  std::shared_ptr<Plan> get(std::string_view text) {
+    if (const auto* plan = plans_.find(text)) return *plan;
+    std::shared_ptr<Plan> plan = tsql::parseBatch(text);
+    if (plan->steps.size() <= kMaxStepsWithPreparedStatements) plans_.add(std::string(text), plan);
+    return plan;
+  }
+  void clear() { plans_.clear(); }
+
+ private:
+  RecentlyUsed<std::shared_ptr<Plan>> plans_{256};
 };
 
 void bindParams(Core& core, sqlite3_stmt* st, const SqlStep& step, const Params& params) {
@@ -186,6 +201,22 @@ void bindParams(Core& core, sqlite3_stmt* st, const SqlStep& step, const Params&
       rc = sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) throw core.failure();
+  }
+}
+
+// The values of a write bound in place of its literals (sqlite::bindWrite), from `first` on.
+void bindValues(Core& core, sqlite3_stmt* st, int first, const std::vector<sqlite::BoundValue>& values) {
+  int i = first;
+  for (const sqlite::BoundValue& value : values) {
+    int rc;
+    if (const auto* text = std::get_if<std::string>(&value))
+      rc = sqlite3_bind_text(st, i, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    else if (const auto* whole = std::get_if<std::int64_t>(&value))
+      rc = sqlite3_bind_int64(st, i, *whole);
+    else
+      rc = sqlite3_bind_double(st, i, std::get<double>(value));
+    if (rc != SQLITE_OK) throw core.failure();
+    ++i;
   }
 }
 
@@ -436,6 +467,7 @@ class SqliteConnection : public Connection {
     }
     transactions_ = 0;
     cache_.clear();
+    writes_.clear();
     readers_.clear();  // a result set still being read keeps its database open
     core_.reset();
   }
@@ -634,7 +666,10 @@ class SqliteConnection : public Connection {
       Authorizer::Trusted trusted(core_->authorizer);
       sqlite::Statement q(core_->db, "PRAGMA main.schema_version");
       std::uint64_t version = q.step() ? static_cast<std::uint64_t>(q.integer(0)) : 0;
-      if (version != tablesVersion_) tables_.clear();
+      if (version != tablesVersion_) {
+        tables_.clear();
+        writes_.clear();
+      }
       tablesVersion_ = version;
       schemaKnown_ = true;
     }
@@ -670,7 +705,37 @@ class SqliteConnection : public Connection {
     return step.resolved;
   }
 
+  // A write of literal values runs on the prepared statement of the writes that differ from it
+  // only in those values, with its values bound: SQLite parses a batch of a thousand INSERT lines
+  // of the time sheet once instead of a thousand times. False for a write without such values.
+  bool runBoundWrite(SqlStep& step, const Run& run) {
+    schemaVersion();
+    const int first = static_cast<int>(step.params.size()) + 1;
+    sqlite::BoundWrite bound = sqlite::bindWrite(step, tableColumns(step.write->table), first);
+    if (bound.values.empty()) return false;
+    const std::shared_ptr<Plan>* known = writes_.find(bound.text);
+    std::shared_ptr<Plan> shape = known ? *known : nullptr;
+    if (!shape) {
+      shape = std::make_shared<Plan>();
+      SqlStep shared;
+      shared.sql = bound.text;
+      shape->steps.push_back(Step{std::move(shared)});
+      writes_.add(std::move(bound.text), shape);
+    }
+    SqlStep& shared = std::get<SqlStep>(shape->steps.front().body);
+    Prepared stmt(*core_, shared, true, shared.sql);
+    bindParams(*core_, stmt.get(), step, run.params);
+    bindValues(*core_, stmt.get(), first, bound.values);
+    beforeWrite();
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw core_->failure();
+    return true;
+  }
+
   void runSql(SqlStep& step, const Run& run) {
+    if (step.write && !run.each && runBoundWrite(step, run)) return;
     auto stmt = std::make_unique<Prepared>(*core_, step, run.keep, textOf(step, run.keep));
     bindParams(*core_, stmt->get(), step, run.params);
     if (!sqlite3_stmt_readonly(stmt->get())) beforeWrite();
@@ -728,6 +793,8 @@ class SqliteConnection : public Connection {
   std::uint64_t tablesVersion_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const sqlite::TableColumns>> tables_;
   std::string resolved_;  // the text of the step a long batch runs now
+  // Writes by their text with the values bound (runBoundWrite), each a plan of one prepared step.
+  RecentlyUsed<std::shared_ptr<Plan>> writes_{32};
 };
 
 // True when the file's header says it is in WAL mode (its read and write versions, bytes 18 and

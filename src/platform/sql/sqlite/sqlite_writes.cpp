@@ -1,5 +1,7 @@
 #include "platform/sql/sqlite/sqlite_writes.h"
 
+#include <algorithm>
+
 #include "platform/sql/connection.h"
 #include "platform/sql/sqlite/sqlite_util.h"
 #include "platform/text.h"
@@ -54,50 +56,54 @@ std::shared_ptr<const TableColumns> loadTableColumns(sqlite3* db, const std::str
   return columns;
 }
 
-std::string resolveWrite(const tsql::SqlStep& step, const TableColumns* columns) {
+namespace {
+
+bool isNumberColumn(const TableColumn* column) {
+  return column && column->type.type && tsql::isNumeric(*column->type.type);
+}
+
+// A value that is no literal, converted per row as it is written to a number column.
+void appendStoreCall(std::string& out, std::string_view value, const ColumnType& type) {
+  out += "qrv_store(";
+  out += value;
+  out += ", '";
+  out += type.type->name;
+  out += "', " + std::to_string(type.precision) + ", " + std::to_string(type.scale) + ")";
+}
+
+// Writes `step` out again value by value: `rewrite(slot, column, value, out)` appends what replaces
+// the value and returns true, or returns false to keep it as it stands. `column` is null when the
+// table or the column is not in the record. Checks that an INSERT without a column list gives each
+// column a value in every row of VALUES.
+template <class Rewrite>
+std::string rewriteValues(const tsql::SqlStep& step, const TableColumns* columns, Rewrite rewrite) {
   const tsql::WriteTarget& w = *step.write;
-  if (!columns) return step.sql;
   // An INSERT without a column list fills the columns in order, the identity column left out.
   std::vector<const TableColumn*> positional;
-  if (w.columns.empty()) {
+  if (columns && w.columns.empty()) {
     for (const TableColumn& c : *columns)
       if (!c.identity) positional.push_back(&c);
   }
-  std::string out;
+  std::string out, replacement;
   out.reserve(step.sql.size() + 16);
   size_t copied = 0, hint = 0;
   for (const tsql::WriteSlot& slot : w.slots) {
     const TableColumn* column = nullptr;
-    if (w.columns.empty()) {
+    if (!columns) {
+    } else if (w.columns.empty()) {
       if (slot.column >= positional.size())
         throw SqlError("Column name or number of supplied values does not match table definition.");
       column = positional[slot.column];
     } else {
       column = findColumn(*columns, w.columns[slot.column], hint);
     }
-    if (!column || !column->type.type || !tsql::isNumeric(*column->type.type) ||
-        slot.kind == tsql::WriteSlot::Kind::Null)
-      continue;
+    replacement.clear();
+    if (!rewrite(slot, column, std::string_view(step.sql.data() + slot.offset, slot.length), replacement)) continue;
     out.append(step.sql, copied, slot.offset - copied);
-    std::string_view value(step.sql.data() + slot.offset, slot.length);
-    switch (slot.kind) {
-      case tsql::WriteSlot::Kind::Text:
-        out += storedText(convertText(literalValue(value), slot.national, column->type));
-        break;
-      case tsql::WriteSlot::Kind::Number:
-        out += storedText(convertLiteral(value, column->type));
-        break;
-      default:
-        out += "qrv_store(";
-        out += value;
-        out += ", '";
-        out += column->type.type->name;
-        out += "', " + std::to_string(column->type.precision) + ", " + std::to_string(column->type.scale) + ")";
-        break;
-    }
+    out += replacement;
     copied = slot.offset + slot.length;
   }
-  if (w.columns.empty() && !w.slots.empty()) {
+  if (columns && w.columns.empty() && !w.slots.empty()) {
     // Every row of VALUES must give each column a value.
     size_t perRow = 0;
     for (const tsql::WriteSlot& slot : w.slots) perRow = std::max(perRow, static_cast<size_t>(slot.column) + 1);
@@ -106,6 +112,62 @@ std::string resolveWrite(const tsql::SqlStep& step, const TableColumns* columns)
   }
   out.append(step.sql, copied, std::string::npos);
   return out;
+}
+
+}  // namespace
+
+std::string resolveWrite(const tsql::SqlStep& step, const TableColumns* columns) {
+  if (!columns) return step.sql;
+  return rewriteValues(step, columns,
+                       [](const tsql::WriteSlot& slot, const TableColumn* column, std::string_view value, std::string& out) {
+                         if (!isNumberColumn(column) || slot.kind == tsql::WriteSlot::Kind::Null) return false;
+                         switch (slot.kind) {
+                           case tsql::WriteSlot::Kind::Text:
+                             out += storedText(convertText(literalValue(value), slot.national, column->type));
+                             break;
+                           case tsql::WriteSlot::Kind::Number:
+                             out += storedText(convertLiteral(value, column->type));
+                             break;
+                           default:
+                             appendStoreCall(out, value, column->type);
+                             break;
+                         }
+                         return true;
+                       });
+}
+
+BoundWrite bindWrite(const tsql::SqlStep& step, const TableColumns* columns, int firstParameter) {
+  BoundWrite bound;
+  const auto add = [&](BoundValue value, std::string& out) {
+    bound.values.push_back(std::move(value));
+    out += '?';
+    out += std::to_string(firstParameter + static_cast<int>(bound.values.size()) - 1);
+  };
+  const auto stored = [](const Stored& value) { return std::visit([](auto v) { return BoundValue(v); }, value); };
+  bound.text = rewriteValues(
+      step, columns, [&](const tsql::WriteSlot& slot, const TableColumn* column, std::string_view value, std::string& out) {
+        const bool number = isNumberColumn(column);
+        switch (slot.kind) {
+          case tsql::WriteSlot::Kind::Text:
+            if (number)
+              add(stored(convertText(literalValue(value), slot.national, column->type)), out);
+            else
+              add(literalValue(value), out);
+            return true;
+          case tsql::WriteSlot::Kind::Number:
+            // A number written to a text column keeps SQLite's reading of the literal.
+            if (!number) return false;
+            add(stored(convertLiteral(value, column->type)), out);
+            return true;
+          case tsql::WriteSlot::Kind::Null:
+            return false;
+          default:
+            if (!number) return false;
+            appendStoreCall(out, value, column->type);
+            return true;
+        }
+      });
+  return bound;
 }
 
 }  // namespace qrv::sql::sqlite
