@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "platform/sql/connection.h"
+#include "qrvadmin_process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qrv::test::shellQuoted;
 using qrv::test::TempDir;
-
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::string sqlCommand(const std::string& db) {
   return shellQuoted(QRVADMIN) + " sql --provider SQLite --database " + shellQuoted(db);

@@ -49,7 +49,7 @@ std::vector<GridColumn> columns() {
           {"Qty", "Qty", ColumnKind::Integer},
           {"Amount", "Amount", ColumnKind::Decimal}};
 }
-enum { kCode, kName, kQty, kAmount };
+enum { kCodeColumn, kNameColumn, kQtyColumn, kAmountColumn };
 
 // Row i: a unique code, a name with letters outside ASCII or an embedded NUL byte (one in five),
 // null and empty names among them, a quantity that is unique and not in row order (null in one row
@@ -111,11 +111,11 @@ TEST_F(GridModelTest, AReadFailingPartWayKeepsWholeRowsOnly) {
     EXPECT_EQ(model.fetchError(), "Communication link failure");
     ASSERT_EQ(model.rowCount(), failAt);
     EXPECT_FALSE(model.canFetchMore({}));
-    for (int r = 0; r < failAt; ++r) ASSERT_EQ(model.cell(r, kName), row(r)[kName]) << r;
+    for (int r = 0; r < failAt; ++r) ASSERT_EQ(model.cell(r, kNameColumn), row(r)[kNameColumn]) << r;
     // What follows the kept rows is read as it should be: sorting and filtering see those rows only.
-    model.sort(kCode, Qt::DescendingOrder);
-    EXPECT_EQ(model.cell(0, kCode), row(failAt - 1)[kCode]);
-    model.setFilter(kName, "half");
+    model.sort(kCodeColumn, Qt::DescendingOrder);
+    EXPECT_EQ(model.cell(0, kCodeColumn), row(failAt - 1)[kCodeColumn]);
+    model.setFilter(kNameColumn, "half");
     EXPECT_EQ(model.rowCount(), 0);
   }
   // Failing in the first batch of setRows: thrown, and the model is empty.
@@ -125,14 +125,14 @@ TEST_F(GridModelTest, AReadFailingPartWayKeepsWholeRowsOnly) {
 
 TEST_F(GridModelTest, SortsEveryRowAcrossBuffers) {
   model.setRows(std::make_unique<GivenRows>(rows(kManyRows)));
-  model.sort(kQty, Qt::AscendingOrder);
+  model.sort(kQtyColumn, Qt::AscendingOrder);
   ASSERT_EQ(model.rowCount(), kManyRows);
   // Nulls first, then the numbers rising; every row once.
   std::set<int> seen;
   int nulls = 0;
   for (int r = 0; r < kManyRows; ++r) {
     seen.insert(model.sourceRow(r));
-    if (std::holds_alternative<std::monostate>(model.cell(r, kQty))) {
+    if (std::holds_alternative<std::monostate>(model.cell(r, kQtyColumn))) {
       ++nulls;
       EXPECT_EQ(nulls, r + 1) << "a null after a number at row " << r;
     }
@@ -142,26 +142,26 @@ TEST_F(GridModelTest, SortsEveryRowAcrossBuffers) {
   for (int i = 0; i < kManyRows; ++i) expectedNulls += i % 100 == 42;
   EXPECT_EQ(nulls, expectedNulls);
   // The 64-bit extremes at the ends (sorted as doubles they still order).
-  EXPECT_EQ(model.cell(nulls, kQty), CellValue(std::numeric_limits<std::int64_t>::min()));
-  EXPECT_EQ(model.cell(kManyRows - 1, kQty), CellValue(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(model.cell(nulls, kQtyColumn), CellValue(std::numeric_limits<std::int64_t>::min()));
+  EXPECT_EQ(model.cell(kManyRows - 1, kQtyColumn), CellValue(std::numeric_limits<std::int64_t>::max()));
   for (int r = nulls + 1; r < kManyRows - 1; ++r)
-    ASSERT_LT(std::get<std::int64_t>(model.cell(r, kQty)), std::get<std::int64_t>(model.cell(r + 1, kQty))) << r;
+    ASSERT_LT(std::get<std::int64_t>(model.cell(r, kQtyColumn)), std::get<std::int64_t>(model.cell(r + 1, kQtyColumn))) << r;
   // Descending by code, then back to source order.
-  model.sort(kCode, Qt::DescendingOrder);
-  EXPECT_EQ(model.cell(0, kCode), row(kManyRows - 1)[kCode]);
-  EXPECT_EQ(model.cell(kManyRows - 1, kCode), row(0)[kCode]);
+  model.sort(kCodeColumn, Qt::DescendingOrder);
+  EXPECT_EQ(model.cell(0, kCodeColumn), row(kManyRows - 1)[kCodeColumn]);
+  EXPECT_EQ(model.cell(kManyRows - 1, kCodeColumn), row(0)[kCodeColumn]);
   model.sort(-1);
-  for (int r = 0; r < kManyRows; r += 97) EXPECT_EQ(model.cell(r, kCode), row(r)[kCode]);
+  for (int r = 0; r < kManyRows; r += 97) EXPECT_EQ(model.cell(r, kCodeColumn), row(r)[kCodeColumn]);
 }
 
 TEST_F(GridModelTest, FiltersAndFindsAcrossBuffers) {
   model.setRows(std::make_unique<GivenRows>(rows(kManyRows)));
   // Finding a row not read yet reads on to it.
-  const int last = model.findPrefix(kCode, "r0" + QString::number(kManyRows - 1), 0);
+  const int last = model.findPrefix(kCodeColumn, "r0" + QString::number(kManyRows - 1), 0);
   ASSERT_GE(last, 0);
-  EXPECT_EQ(model.cell(last, kCode), row(kManyRows - 1)[kCode]);
-  EXPECT_EQ(model.findPrefix(kName, "ZO\u00CB \u6771\u4EAC 0", 5), 0);  // wraps to the top
-  EXPECT_EQ(model.findPrefix(kCode, "X", 0), -1);
+  EXPECT_EQ(model.cell(last, kCodeColumn), row(kManyRows - 1)[kCodeColumn]);
+  EXPECT_EQ(model.findPrefix(kNameColumn, "ZO\u00CB \u6771\u4EAC 0", 5), 0);  // wraps to the top
+  EXPECT_EQ(model.findPrefix(kCodeColumn, "X", 0), -1);
 
   // A filter without regard to case, letters outside ASCII included; the rows it should keep
   // counted from the rows' own description.
@@ -178,20 +178,20 @@ TEST_F(GridModelTest, FiltersAndFindsAcrossBuffers) {
   for (const auto& c : cases) {
     int expected = 0;
     for (int i = 0; i < kManyRows; ++i) expected += c.keeps(i);
-    model.setFilter(kName, c.text);
+    model.setFilter(kNameColumn, c.text);
     EXPECT_TRUE(model.isFiltered());
     EXPECT_EQ(model.rowCount(), expected) << c.text.toStdString();
     for (int r = 0; r < model.rowCount(); ++r)
-      ASSERT_TRUE(model.cellDisplay(r, kName).contains(c.text, Qt::CaseInsensitive)) << r;
+      ASSERT_TRUE(model.cellDisplay(r, kNameColumn).contains(c.text, Qt::CaseInsensitive)) << r;
   }
   // Filtered and sorted: the rows of the filter in the sort's order; cleared: every row again.
-  model.setFilter(kName, "plain");
-  model.sort(kAmount, Qt::DescendingOrder);
+  model.setFilter(kNameColumn, "plain");
+  model.sort(kAmountColumn, Qt::DescendingOrder);
   ASSERT_GT(model.rowCount(), 2);
-  EXPECT_EQ(model.cell(0, kCode), row(kManyRows - 1 - (kManyRows - 1 - 4) % 5)[kCode]);
+  EXPECT_EQ(model.cell(0, kCodeColumn), row(kManyRows - 1 - (kManyRows - 1 - 4) % 5)[kCodeColumn]);
   model.clearFilter();
   EXPECT_EQ(model.rowCount(), kManyRows);
-  EXPECT_EQ(model.cell(0, kCode), row(kManyRows - 1)[kCode]);
+  EXPECT_EQ(model.cell(0, kCodeColumn), row(kManyRows - 1)[kCodeColumn]);
 }
 
 }  // namespace

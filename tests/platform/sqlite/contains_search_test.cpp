@@ -197,12 +197,6 @@ TEST(ContainsTranslation, TheLiteralIsQuotedForTheIndexAndForTheStatement) {
 
 // ---- the same rows through the layer ----
 
-const char* const kDebtorTable =
-    "CREATE TABLE [dbo].[DEBMaster] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), [Branch] nvarchar(10), "
-    "[Account] nvarchar(10), [Name] nvarchar(50), [TradeName] nvarchar(50), [LegalName] nvarchar(50), "
-    "[Status] nvarchar(1), [Telephone] nvarchar(40), [CellPhone] nvarchar(20), [Contact] nvarchar(30), "
-    "[DefBranch] nvarchar(10), [CRMAccNo] nvarchar(20))";
-
 const char* const kSearched[] = {"Name", "TradeName", "LegalName", "CRMAccNo"};
 
 // Pieces texts are made of around the literals: letters of both cases, accents, apostrophes

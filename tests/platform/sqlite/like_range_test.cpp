@@ -35,7 +35,7 @@ using sql::sqlite::likePrefixRange;
 // the collation counts only in its second round, typographic ones too), blanks, digits,
 // punctuation around the ASCII letters' weights, a combining accent, characters that sort after z
 // and the greatest weight itself (U+FFFF), the Kelvin sign and long s (which fold to k and s).
-const std::vector<std::string>& pieces() {
+const std::vector<std::string>& rangePieces() {
   static const std::vector<std::string> p = {
       "a", "A", "b", "B", "e", "E", "\xC3\xA9" /* é */, "\xC3\x89" /* É */, "k", "K", "s", "S", "z", "Z", "y", "o",
       "O", "n", "'", "-", "\xE2\x80\x99" /* ’ */, "\xE2\x80\x90" /* ‐ */, " ", "  ", "0", "1", "9", ".", ",", "&",
@@ -57,7 +57,7 @@ struct Generated {
 Generated generate(unsigned seed, size_t prefixCount, size_t textsPerPrefix) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<size_t> letter(0, 13), any(0, kPrefixAlphabet.size() - 1), prefixLength(1, 4),
-      piece(0, pieces().size() - 1), suffixLength(0, 5);
+      piece(0, rangePieces().size() - 1), suffixLength(0, 5);
   Generated g;
   // Prefixes around the greatest ASCII weights and the ignorables, then random ones.
   for (const char* p : {"z", "Z", "zz", "y", "O'", "O'N", "co-", "Co-op", "a ", "ab  ", "Inv", "Ing", "k", "s", "n-"})
@@ -69,7 +69,7 @@ Generated generate(unsigned seed, size_t prefixCount, size_t textsPerPrefix) {
   }
   auto suffix = [&] {
     std::string s;
-    for (size_t n = suffixLength(random); n > 0; --n) s += pieces()[piece(random)];
+    for (size_t n = suffixLength(random); n > 0; --n) s += rangePieces()[piece(random)];
     return s;
   };
   g.texts = {"", " ", "z", "Z", "zz\xEF\xBF\xBF\xEF\xBF\xBF\xEF\xBF\xBF", "O'Neil", "ONeil", "Oakes", "Co-op", "Coop"};
@@ -219,12 +219,6 @@ TEST_F(LikeRangeRows, OtherFormsAreUnchanged) {
 }
 
 // ---- the debtor search's plan, and the own indexes ----
-
-const char* const kDebtorTable =
-    "CREATE TABLE [dbo].[DEBMaster] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), [Branch] nvarchar(10), "
-    "[Account] nvarchar(10), [Name] nvarchar(50), [TradeName] nvarchar(50), [LegalName] nvarchar(50), "
-    "[Status] nvarchar(1), [Telephone] nvarchar(40), [CellPhone] nvarchar(20), [Contact] nvarchar(30), "
-    "[DefBranch] nvarchar(10), [CRMAccNo] nvarchar(20))";
 
 class DebtorPlan : public SqliteTest {
  protected:

@@ -45,6 +45,13 @@ inline std::string variantOf(const std::string& text, std::mt19937& random) {
   return out;
 }
 
+// The debtor table as the suite's catalogue declares it, with the columns the searches read.
+inline const char* const kDebtorTable =
+    "CREATE TABLE [dbo].[DEBMaster] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), [Branch] nvarchar(10), "
+    "[Account] nvarchar(10), [Name] nvarchar(50), [TradeName] nvarchar(50), [LegalName] nvarchar(50), "
+    "[Status] nvarchar(1), [Telephone] nvarchar(40), [CellPhone] nvarchar(20), [Contact] nvarchar(30), "
+    "[DefBranch] nvarchar(10), [CRMAccNo] nvarchar(20))";
+
 class SqliteTest : public ::testing::Test {
  protected:
   SqliteTest() : conn(open()) {}
