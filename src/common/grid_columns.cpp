@@ -10,7 +10,7 @@
 namespace qrv {
 namespace {
 
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
+std::optional<std::int64_t> wholeNumberIn(std::string_view text) {
   text = trimView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t v = 0;
@@ -109,7 +109,7 @@ CellValue cellForKind(ColumnKind kind, CellValue value) {
   switch (kind) {
     case ColumnKind::Integer:
       if (isBlank(*text)) return std::monostate{};
-      if (auto v = wholeNumber(*text)) return *v;
+      if (auto v = wholeNumberIn(*text)) return *v;
       break;
     case ColumnKind::Decimal:
       if (isBlank(*text)) return std::monostate{};

@@ -35,7 +35,7 @@ struct Entry {
 };
 
 
-std::string q(const std::string& v) { return QuotedStr(v); }
+using sqltext::q;
 
 // --- Rows used by this program ---------------------------------------------------------------
 // Byte for byte as every program of the suite builds them (double blanks included): callers append

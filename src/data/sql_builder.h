@@ -2,6 +2,7 @@
 // (DTODate, DTOTime, DTOUser, DTOMacID) that every written row carries.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@ namespace qrv {
 
 // The value as a quoted SQL literal: single quotes around it, embedded single quotes doubled.
 std::string QuotedStr(std::string_view value);
+
+// The short form of QuotedStr for sources that write statements out in full (`using sqltext::q;`):
+// a text, or a whole number's digits, quoted.
+namespace sqltext {
+inline std::string q(const std::string& value) { return QuotedStr(value); }
+inline std::string q(std::int64_t value) { return QuotedStr(std::to_string(value)); }
+}  // namespace sqltext
 
 // The quoted literals joined by ", "; an empty list gives "".
 std::string QuotedStrArray(const std::vector<std::string>& values);

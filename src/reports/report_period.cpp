@@ -16,7 +16,7 @@ struct KindInfo {
   const char* caption;
 };
 
-const KindInfo kKinds[] = {
+const KindInfo kPeriodKinds[] = {
     {PeriodKind::ThisWeek, "this-week", "This week"},
     {PeriodKind::LastWeek, "last-week", "Last week"},
     {PeriodKind::ThisMonth, "this-month", "This month"},
@@ -27,9 +27,9 @@ const KindInfo kKinds[] = {
 };
 
 const KindInfo& infoOf(PeriodKind kind) {
-  for (const auto& k : kKinds)
+  for (const auto& k : kPeriodKinds)
     if (k.kind == kind) return k;
-  return kKinds[0];
+  return kPeriodKinds[0];
 }
 
 bool parseDate(const std::string& text, int& y, int& m, int& d) {
@@ -61,7 +61,7 @@ const char* periodKindKey(PeriodKind kind) { return infoOf(kind).key; }
 const char* periodKindCaption(PeriodKind kind) { return infoOf(kind).caption; }
 
 bool periodKindFromKey(const std::string& key, PeriodKind& kind) {
-  for (const auto& k : kKinds)
+  for (const auto& k : kPeriodKinds)
     if (key == k.key) {
       kind = k.kind;
       return true;
@@ -72,7 +72,7 @@ bool periodKindFromKey(const std::string& key, PeriodKind& kind) {
 const std::vector<PeriodKind>& periodKinds() {
   static const std::vector<PeriodKind> all = [] {
     std::vector<PeriodKind> v;
-    for (const auto& k : kKinds) v.push_back(k.kind);
+    for (const auto& k : kPeriodKinds) v.push_back(k.kind);
     return v;
   }();
   return all;

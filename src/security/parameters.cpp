@@ -12,12 +12,12 @@
 namespace qrv {
 namespace {
 
-constexpr const char* kUnit = "SysLoadParams";
+constexpr const char* kParamsUnit = "SysLoadParams";
 
 // Fills a failure format whose placeholders are the unit and the database's message.
-std::string failureText(const char* format, const std::string& reason) { return formatText(format, kUnit, reason); }
+std::string paramsFailureText(const char* format, const std::string& reason) { return formatText(format, kParamsUnit, reason); }
 
-std::string loadKey(const std::string& code, int number) { return code + "_" + std::to_string(number); }
+std::string paramLoadKey(const std::string& code, int number) { return code + "_" + std::to_string(number); }
 
 // The family of a control row from the first letter of ParmType. An empty ParmType has no letter
 // and counts, like any other letter, as a module parameter.
@@ -33,7 +33,7 @@ std::string familyOf(const std::string& parmType, const std::string& modCode) {
   return trimText(modCode);
 }
 
-constexpr const char* kOverridesSql =
+constexpr const char* kParamOverridesSql =
     "SELECT 'CO' AS [ParamCode], [ParamNo], [ParamValue], 1 AS [Priority]   FROM SYSParameter WITH (NOLOCK)  "
     "WHERE [CO] = :CO AND [Branch] = '' AND [ModCode] = '' AND UserCode = ''  "
     "UNION ALL SELECT 'BRANCH' AS [ParamCode], [ParamNo], [ParamValue], 2 AS [Priority]   FROM SYSParameter "
@@ -59,7 +59,7 @@ bool par_LoadParameters(AppContext& ctx, const std::string& xCO, const std::stri
   if (!par_Load_ParamControl(ctx)) return false;
   ParamLoadMap map;
   for (std::size_t i = 0; i < s.gParameters.size(); ++i)
-    map.try_emplace(loadKey(s.gParameters[i].ParamCode, s.gParameters[i].ParamNo), i);
+    map.try_emplace(paramLoadKey(s.gParameters[i].ParamCode, s.gParameters[i].ParamNo), i);
   if (!par_LoadAllParam_Overrides(ctx, map, s.par_CO, s.par_Branch, s.gUserGroup)) return false;
   par_PopulateLegacyArrays(s);
   return par_LoadVATRates(ctx);
@@ -82,7 +82,7 @@ bool par_Load_ParamControl(AppContext& ctx) {
     }
     return true;
   } catch (const sql::SqlError& e) {
-    s.gErrorMsg = failureText("[%s.par_Load_ParamControl] SQL Error reading \"vcSysParmControl\".\r\"%s\".", e.what());
+    s.gErrorMsg = paramsFailureText("[%s.par_Load_ParamControl] SQL Error reading \"vcSysParmControl\".\r\"%s\".", e.what());
     return false;
   }
 }
@@ -91,7 +91,7 @@ bool par_LoadAllParam_Overrides(AppContext& ctx, ParamLoadMap& map, const std::s
                                 const std::string& xBranch, const std::string& xUserGroup) {
   Session& s = ctx.session;
   try {
-    auto rs = ctx.gData.query(kOverridesSql, {{"CO", xCO}, {"Branch", xBranch}, {"UserGroup", xUserGroup}});
+    auto rs = ctx.gData.query(kParamOverridesSql, {{"CO", xCO}, {"Branch", xBranch}, {"UserGroup", xUserGroup}});
     const int code = rs->columnIndex("ParamCode"), no = rs->columnIndex("ParamNo"),
               value = rs->columnIndex("ParamValue");
     if (code < 0 || no < 0 || value < 0) throw sql::SqlError("ParamCode, ParamNo or ParamValue missing");
@@ -99,14 +99,14 @@ bool par_LoadAllParam_Overrides(AppContext& ctx, ParamLoadMap& map, const std::s
       par_UpdateOrAddParamInDict(s, map, rs->text(code), static_cast<int>(rs->integer(no)), rs->text(value));
     return true;
   } catch (const sql::SqlError& e) {
-    s.gErrorMsg = failureText("[%s.par_LoadAllParam_Overrides] SQL Error loading parameter overrides. \"%s\".", e.what());
+    s.gErrorMsg = paramsFailureText("[%s.par_LoadAllParam_Overrides] SQL Error loading parameter overrides. \"%s\".", e.what());
     return false;
   }
 }
 
 void par_UpdateOrAddParamInDict(Session& s, ParamLoadMap& map, const std::string& code, int number,
                                 const std::string& value) {
-  auto [it, added] = map.try_emplace(loadKey(code, number), s.gParameters.size());
+  auto [it, added] = map.try_emplace(paramLoadKey(code, number), s.gParameters.size());
   if (added)
     s.gParameters.append({code, number, std::string(), value});
   else
@@ -142,7 +142,7 @@ bool par_LoadVATRates(AppContext& ctx) {
     }
   } catch (const sql::SqlError& e) {
     s.gVatRates.clear();
-    s.gErrorMsg = failureText("[%s.par_LoadVATRates] SQL Error reading \"SysTax\".\r\"%s\".", e.what());
+    s.gErrorMsg = paramsFailureText("[%s.par_LoadVATRates] SQL Error reading \"SysTax\".\r\"%s\".", e.what());
     return false;
   }
   if (s.gVatRates.empty()) {

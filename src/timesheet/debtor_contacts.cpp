@@ -13,8 +13,7 @@
 namespace qrv {
 namespace {
 
-std::string q(const std::string& value) { return QuotedStr(value); }
-std::string q(std::int64_t value) { return QuotedStr(std::to_string(value)); }
+using sqltext::q;
 
 // UTF-8 to code points (wchar_t holds a whole code point on the platforms the program runs on).
 // Strict: overlong forms, surrogates and cut sequences give nothing.

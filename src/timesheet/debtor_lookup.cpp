@@ -9,7 +9,7 @@
 namespace qrv {
 namespace {
 
-std::string q(const std::string& value) { return QuotedStr(value); }
+using sqltext::q;
 
 }  // namespace
 

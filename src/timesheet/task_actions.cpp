@@ -18,7 +18,7 @@ namespace {
 // The audit's text columns hold 50 characters.
 constexpr std::size_t kAuditTextWidth = 50;
 
-std::string q(std::int64_t value) { return QuotedStr(std::to_string(value)); }
+using sqltext::q;
 
 void showReadFailure(AppContext& ctx, const sql::SqlError& e, const char* routine) {
   sfg_ErrorDlg(ctx, "999999", std::string("SQL Error on Table: SVMTimeSheet :-\r") + e.what(), kTimeLoggingModule,

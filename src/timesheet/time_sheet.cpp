@@ -12,8 +12,7 @@
 namespace qrv {
 namespace {
 
-std::string q(const std::string& value) { return QuotedStr(value); }
-std::string q(std::int64_t value) { return QuotedStr(std::to_string(value)); }
+using sqltext::q;
 
 // The sum of a one-row SUM(Hours) query; a NULL sum (no rows) is 0.
 double singleSum(AppContext& ctx, const std::string& statement) {

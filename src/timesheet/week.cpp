@@ -11,7 +11,7 @@
 namespace qrv {
 namespace {
 
-std::string q(const std::string& value) { return QuotedStr(value); }
+using sqltext::q;
 
 constexpr std::array<int, 7> kDefaultTargets{32, 32, 32, 32, 32, 0, 0};
 

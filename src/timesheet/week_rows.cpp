@@ -10,7 +10,7 @@
 namespace qrv {
 namespace {
 
-std::string q(const std::string& value) { return QuotedStr(value); }
+using sqltext::q;
 
 std::string encodeField(const std::string& text) {
   std::string out;

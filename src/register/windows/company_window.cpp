@@ -24,7 +24,7 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH204";
+constexpr const char* kCompanyForm = "TSH204";
 
 UpperCaseEdit* upperField(const QString& objectName, const QString& label, int maxLength) {
   auto* e = new UpperCaseEdit(label, maxLength, false);
@@ -59,7 +59,7 @@ TfrmTSH204::TfrmTSH204(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   btnSave_ = addSaveAndExit(this, buttons, [this] { Save(); });
   form->addRow(buttons);
   connect(btnHistory_, &QPushButton::clicked, this, [this] { showHistory(); });
-  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kCompanyForm, body);
 
   resize(560, 280);
 }

@@ -33,12 +33,12 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH200";
+constexpr const char* kCustomerListForm = "TSH200";
 
 }  // namespace
 
 TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease> connection, QWidget* parent)
-    : WorkingWindow(kFormCode, parent), ctx_(ctx), connection_(std::move(connection)) {
+    : WorkingWindow(kCustomerListForm, parent), ctx_(ctx), connection_(std::move(connection)) {
   setObjectName("TfrmTSH200");
   setWindowTitle("Quorvel Licensed Customers");
   setAccessibleName("Quorvel Licensed Customers");
@@ -62,7 +62,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   findTimer_ = new QTimer(this);
   findTimer_->setSingleShot(true);
   findTimer_->setInterval(120);  // a pause in the typing, so that a fast typist is not held up
-  hitGrid_ = new GridView(ctx_, kFormCode, "cxGridFind", "Register Search Results");
+  hitGrid_ = new GridView(ctx_, kCustomerListForm, "cxGridFind", "Register Search Results");
   hitGrid_->setColumns(searchHitColumns());
   hitGrid_->hide();
 
@@ -98,7 +98,7 @@ TfrmTSH200::TfrmTSH200(AppContext& ctx, std::unique_ptr<RegisterConnectionLease>
   searchPanel_->hide();
   outer->addWidget(searchPanel_);
 
-  grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Quorvel Licensed Customers");
+  grid_ = new GridView(ctx_, kCustomerListForm, "cxGrid1", "Quorvel Licensed Customers");
   grid_->setColumns(customerColumns());
   outer->addWidget(grid_, 1);
   outer->addWidget(hitGrid_, 1);
@@ -149,7 +149,7 @@ void TfrmTSH200::BuildGrid(const std::string& condition) {
   } catch (const std::exception& e) {
     grid_->model()->clearRows();
     sfg_SetCursor(ctx_.dialogs, "RESET");
-    sfg_ErrorDlg(ctx_, "999999", tableReadErrorText("CustMst", e.what()), kFormCode, "BuildGrid");
+    sfg_ErrorDlg(ctx_, "999999", tableReadErrorText("CustMst", e.what()), kCustomerListForm, "BuildGrid");
     return;
   }
   sfg_SetCursor(ctx_.dialogs, "RESET");
@@ -175,7 +175,7 @@ void TfrmTSH200::runFind() {
     } catch (const std::exception& e) {
       hits_.clear();
       finder_.reset();
-      sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on the register search :-\r") + e.what(), kFormCode,
+      sfg_ErrorDlg(ctx_, "999999", std::string("SQL Error on the register search :-\r") + e.what(), kCustomerListForm,
                    "RunFind");
     }
   }

@@ -34,7 +34,7 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH203";
+constexpr const char* kDatabaseForm = "TSH203";
 
 QCheckBox* serviceBox(const QString& objectName, const QString& caption) {
   auto* box = new QCheckBox(caption);
@@ -117,7 +117,7 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   top->addLayout(rightColumn, 2);
   body->addLayout(top);
 
-  grid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Companies");
+  grid_ = new GridView(ctx_, kDatabaseForm, "cxGrid1", "Companies");
   grid_->setColumns(companyColumns());
   addGridCommands(grid_);
   body->addWidget(grid_, 1);
@@ -140,10 +140,10 @@ TfrmTSH203::TfrmTSH203(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   connect(btnWhoSaw, &QPushButton::clicked, this, [this] { showWhoSaw(); });
   // Showing or copying the stored password asks the right and leaves an audit row.
   edDBPswd_->setGuard([this](PasswordBox::Reveal reveal) {
-    return authorizeReveal(ctx_, {"DatabaseMst", xRecID_, xCustID_, "DBPswd", kFormCode}, revealActionOf(reveal)) ==
+    return authorizeReveal(ctx_, {"DatabaseMst", xRecID_, xCustID_, "DBPswd", kDatabaseForm}, revealActionOf(reveal)) ==
            RevealOutcome::Allowed;
   });
-  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kDatabaseForm, body);
 
   connect(btnAdd, &QPushButton::clicked, this, [this] { AddCompany(); });
   connect(btnUpdate, &QPushButton::clicked, this, [this] { UpdateCompany(); });

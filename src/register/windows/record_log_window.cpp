@@ -17,7 +17,7 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH205";
+constexpr const char* kRecordLogForm = "TSH205";
 
 GridColumn textColumn(const char* title, const char* field, int width) {
   GridColumn c;
@@ -48,7 +48,7 @@ RecordLogWindow::RecordLogWindow(AppContext& ctx, const QString& objectName, con
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
   outer->setSpacing(kWindowSpacing);
-  grid_ = new GridView(ctx_, kFormCode, objectName, title);
+  grid_ = new GridView(ctx_, kRecordLogForm, objectName, title);
   outer->addWidget(grid_, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/grid_columns.h"
+#include "common/windows/qt_text.h"
 #include "register/register_reveal.h"
 
 class QDialog;
@@ -119,7 +120,7 @@ void addGridCommands(GridView* grid);
 int cellInt(const CellValue& cell);
 std::string cellString(const CellValue& cell);
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
-inline std::string ss(const QString& text) { return text.toStdString(); }
+using qrv::qs;
+using qrv::ss;
 
 }  // namespace qrv::regform

@@ -31,7 +31,7 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH202";
+constexpr const char* kServerForm = "TSH202";
 
 // A titled group of two labelled fields.
 QGroupBox* loginGroup(const QString& title, const QString& firstLabel, QWidget* first, const QString& secondLabel,
@@ -120,7 +120,7 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   right->addWidget(loginGroup("[ Ninja Access ]", "Server Name", edNinjaSvrName_, "Ninja Name", edNinjaName_));
   right->addStretch();
   body->addLayout(right, 2);
-  statusBar_ = placeBodyAndStatusBar(this, ctx_, kFormCode, body);
+  statusBar_ = placeBodyAndStatusBar(this, ctx_, kServerForm, body);
 
   // Showing or copying a stored password asks the right and leaves an audit row.
   const std::pair<PasswordBox*, const char*> passwords[] = {{edSvrPassword_, "SvrPassword"},
@@ -129,7 +129,7 @@ TfrmTSH202::TfrmTSH202(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
                                                             {edAnyDeskPswd_, "AnyDeskPswd"}};
   for (const auto& [box, column] : passwords)
     box->setGuard([this, column = std::string(column)](PasswordBox::Reveal reveal) {
-      return authorizeReveal(ctx_, {"ServerMst", xRecID_, xCustID_, column, kFormCode}, revealActionOf(reveal)) ==
+      return authorizeReveal(ctx_, {"ServerMst", xRecID_, xCustID_, column, kServerForm}, revealActionOf(reveal)) ==
              RevealOutcome::Allowed;
     });
 

@@ -26,7 +26,7 @@ using namespace regform;
 
 namespace {
 
-constexpr const char* kFormCode = "TSH201";
+constexpr const char* kServersForm = "TSH201";
 
 }  // namespace
 
@@ -60,10 +60,10 @@ TfrmTSH201::TfrmTSH201(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   head->addLayout(commands);
   outer->addLayout(head);
 
-  serverGrid_ = new GridView(ctx_, kFormCode, "cxGrid1", "Server Registration");
+  serverGrid_ = new GridView(ctx_, kServersForm, "cxGrid1", "Server Registration");
   serverGrid_->setColumns(serverColumns());
   outer->addWidget(serverGrid_, 2);
-  databaseGrid_ = new GridView(ctx_, kFormCode, "cxGrid2", "Database Registration");
+  databaseGrid_ = new GridView(ctx_, kServersForm, "cxGrid2", "Database Registration");
   databaseGrid_->setColumns(databaseColumns());
   outer->addWidget(databaseGrid_, 3);
 

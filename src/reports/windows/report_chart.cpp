@@ -9,7 +9,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 
 namespace qrv {
 namespace {

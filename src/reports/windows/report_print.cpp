@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <algorithm>
 
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 
 #include "platform/staged_file.h"
 

@@ -9,7 +9,7 @@
 #include "common/windows/grid_view.h"
 #include "data/modules.h"
 #include "reports/report_rights.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 
 namespace qrv {
 

@@ -42,7 +42,7 @@
 #include "reports/windows/report_print.h"
 #include "reports/windows/report_tasks_window.h"
 #include "timesheet/task_checks.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 
 namespace qrv {
 namespace {

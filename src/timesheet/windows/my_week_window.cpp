@@ -29,7 +29,7 @@
 #include "timesheet/task_checks.h"
 #include "timesheet/week_lock.h"
 #include "timesheet/week_rows.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
 #include "timesheet/windows/week_row_dialog.h"
 

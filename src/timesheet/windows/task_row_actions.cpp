@@ -9,7 +9,7 @@
 #include "timesheet/task_actions.h"
 #include "timesheet/week_lock.h"
 #include "timesheet/windows/grid_values.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace qrv {

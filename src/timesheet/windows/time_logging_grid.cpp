@@ -18,7 +18,7 @@
 #include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace qrv {

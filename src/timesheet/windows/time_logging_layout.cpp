@@ -20,7 +20,7 @@
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/grid_values.h"
 #include "timesheet/windows/named_list.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
 #include "timesheet/windows/time_logging_window.h"
 

@@ -13,7 +13,7 @@
 #include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
 #include "timesheet/windows/job_selection_window.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/time_logging_window.h"
 
 namespace qrv {

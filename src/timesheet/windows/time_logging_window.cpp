@@ -20,7 +20,7 @@
 #include "platform/text.h"
 #include "timesheet/week_lock.h"
 #include "timesheet/windows/entry_widgets.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 #include "timesheet/windows/side_bar.h"
 
 namespace qrv {

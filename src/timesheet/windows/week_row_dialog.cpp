@@ -18,7 +18,7 @@
 #include "timesheet/week_rows.h"
 #include "timesheet/windows/debtor_selection_window.h"
 #include "timesheet/windows/entry_widgets.h"
-#include "timesheet/windows/qt_text.h"
+#include "common/windows/qt_text.h"
 
 namespace qrv {
 namespace {

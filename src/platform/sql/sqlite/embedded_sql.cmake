@@ -22,12 +22,12 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/sqlite_embedded_sql.cpp @ONL
 #include \"platform/sql/sqlite/sqlite_catalogue.h\"
 namespace {
 @QRV_SQLITE_SQL_ARRAYS@
-const std::pair<std::string_view, std::string_view> files[] = {
+const std::pair<std::string_view, std::string_view> kEmbeddedSqlFiles[] = {
 @QRV_SQLITE_SQL_ENTRIES@    {\"\", {}}};
 }  // namespace
 namespace qrv::sql::sqlite {
 std::string_view embeddedSql(std::string_view fileName) {
-  for (const auto& f : files)
+  for (const auto& f : kEmbeddedSqlFiles)
     if (!f.first.empty() && f.first == fileName) return f.second;
   return {};
 }
