@@ -226,6 +226,47 @@ void writeCosts(const fs::path& file, int debtors, int count, double out[6]) {
 }
 
 // What the search index's triggers add to each write: the site beside a copy without the index.
+// A search's median times before the own indexes and after, through the layer and with SQLite running
+// the layer's translation directly, and the plan it has now.
+struct Timing {
+  double before = 0, directBefore = 0, after = 0, directAfter = 0;
+  int rows = 0;
+  std::string plan;
+};
+
+// An embedded file opened directly, with the layer's collation and page cache.
+sqlite3* openDirect(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sql::sqlite::registerTextRules(db);
+  sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+  return db;
+}
+
+Timing timeSearch(const fs::path& before, const fs::path& after, const std::string& statement, int rounds) {
+  // The LIKEs kept whole, as the layer translated them before.
+  const std::string whole = std::regex_replace(statement, std::regex("LIKE ('[^']*')"), "LIKE $1 ESCAPE '!'");
+  Timing t;
+  int rowsBefore = 0, rowsDirectBefore = 0, rowsDirect = 0;
+  auto cb = open(before);
+  t.before = timeIt(rounds, [&] { return layerRun(*cb, whole); }, rowsBefore);
+  cb.reset();
+  auto ca = open(after);
+  t.after = timeIt(rounds, [&] { return layerRun(*ca, statement); }, t.rows);
+  ca.reset();
+  const std::string wholeText = translated(whole), nowText = translated(statement);
+  sqlite3* db = openDirect(before);
+  t.directBefore = timeIt(rounds, [&] { return directRun(db, wholeText); }, rowsDirectBefore);
+  sqlite3_close(db);
+  db = openDirect(after);
+  t.directAfter = timeIt(rounds, [&] { return directRun(db, nowText); }, rowsDirect);
+  t.plan = planOf(db, nowText);
+  sqlite3_close(db);
+  if (rowsBefore != t.rows || rowsDirect != t.rows || rowsDirectBefore != t.rows)
+    std::printf("ROWS DIFFER: before %d, after %d, direct %d and %d\n", rowsBefore, t.rows, rowsDirectBefore, rowsDirect);
+  return t;
+}
+
 void writeCosts(const fs::path& dir, const fs::path& after, int debtors) {
   const fs::path without = dir / "without-search.db";
   fs::remove(without);
@@ -270,33 +311,10 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8s %8s %8s %8s %6s\n", "search", "before", "direct", "after", "direct", "rows");
   const std::string late = debtorName(debtors - 7);
   for (const std::string& text : {handful, late.substr(0, late.size() - 1), std::string("Zebra")}) {
-    const std::string statement = debtorListStatement(s, debtorSearch(kSearchName, text).condition);
-    // The LIKEs kept whole, as the layer translated them before.
-    const std::string whole = std::regex_replace(statement, std::regex("LIKE ('[^']*')"), "LIKE $1 ESCAPE '!'");
-    int rowsBefore = 0, rowsAfter = 0, rowsDirect = 0;
-    auto cb = open(before);
-    double tBefore = timeIt(rounds, [&] { return layerRun(*cb, whole); }, rowsBefore);
-    cb.reset();
-    auto ca = open(after);
-    double tAfter = timeIt(rounds, [&] { return layerRun(*ca, statement); }, rowsAfter);
-    ca.reset();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(before.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);  // the layer's page cache
-    const std::string wholeText = translated(whole), rangeText = translated(statement);
-    double dBefore = timeIt(rounds, [&] { return directRun(db, wholeText); }, rowsDirect);
-    sqlite3_close(db);
-    sqlite3_open_v2(after.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    double dAfter = timeIt(rounds, [&] { return directRun(db, rangeText); }, rowsDirect);
-    const std::string plan = planOf(db, rangeText);
-    sqlite3_close(db);
-    if (rowsBefore != rowsAfter) std::printf("ROWS DIFFER: before %d, after %d\n", rowsBefore, rowsAfter);
-    std::printf("%-34s %8.2f %8.2f %8.3f %8.3f %6d\n", ("name starts " + text).c_str(), tBefore, dBefore, tAfter,
-                dAfter, rowsAfter);
-    if (text == handful) std::printf("  plan now:\n%s", plan.c_str());
+    const Timing t = timeSearch(before, after, debtorListStatement(s, debtorSearch(kSearchName, text).condition), rounds);
+    std::printf("%-34s %8.2f %8.2f %8.3f %8.3f %6d\n", ("name starts " + text).c_str(), t.before, t.directBefore,
+                t.after, t.directAfter, t.rows);
+    if (text == handful) std::printf("  plan now:\n%s", t.plan.c_str());
   }
 
   // The searches by part of a name: before, a walk of every debtor of the branch; now the search
@@ -307,34 +325,11 @@ int main(int argc, char** argv) {
       {kSearchGeneric, "Zebra"},        {kSearchGeneric, "Traders"},           {kSearchCRM, "RM4242"},
       {kSearchCRM, "M99999"}};
   for (const auto& [label, text] : parts) {
-    const std::string statement = debtorListStatement(s, debtorSearch(label, text).condition);
-    const std::string whole = std::regex_replace(statement, std::regex("LIKE ('[^']*')"), "LIKE $1 ESCAPE '!'");
-    int rowsBefore = 0, rowsAfter = 0, rowsDirect = 0;
-    auto cb = open(before);
-    double tBefore = timeIt(rounds, [&] { return layerRun(*cb, whole); }, rowsBefore);
-    cb.reset();
-    auto ca = open(after);
-    double tAfter = timeIt(rounds, [&] { return layerRun(*ca, statement); }, rowsAfter);
-    ca.reset();
-    const std::string wholeText = translated(whole), searchText = translated(statement);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(before.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    double dBefore = timeIt(rounds, [&] { return directRun(db, wholeText); }, rowsDirect);
-    sqlite3_close(db);
-    sqlite3_open_v2(after.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sql::sqlite::registerTextRules(db);
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-    double dAfter = timeIt(rounds, [&] { return directRun(db, searchText); }, rowsDirect);
-    const std::string plan = planOf(db, searchText);
-    sqlite3_close(db);
-    if (rowsBefore != rowsAfter || rowsDirect != rowsAfter)
-      std::printf("ROWS DIFFER: before %d, after %d, direct %d\n", rowsBefore, rowsAfter, rowsDirect);
+    const Timing t = timeSearch(before, after, debtorListStatement(s, debtorSearch(label, text).condition), rounds);
     std::printf("%-34s %8.2f %8.2f %8.3f %8.3f %6d\n",
-                ((label == std::string(kSearchCRM) ? "CRM holds " : "name holds ") + text).c_str(), tBefore, dBefore,
-                tAfter, dAfter, rowsAfter);
-    if (text == "Motors 1234") std::printf("  plan now:\n%s", plan.c_str());
+                ((label == std::string(kSearchCRM) ? "CRM holds " : "name holds ") + text).c_str(), t.before,
+                t.directBefore, t.after, t.directAfter, t.rows);
+    if (text == "Motors 1234") std::printf("  plan now:\n%s", t.plan.c_str());
   }
   {
     sqlite3* db = nullptr;

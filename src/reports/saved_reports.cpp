@@ -60,7 +60,10 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 std::string list(const std::vector<std::string>& values) {
   std::string out;
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + encode(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += encode(values[i]);
+  }
   return out;
 }
 
