@@ -89,12 +89,11 @@ std::string rewriteValues(const tsql::SqlStep& step, const TableColumns* columns
   size_t copied = 0, hint = 0;
   for (const tsql::WriteSlot& slot : w.slots) {
     const TableColumn* column = nullptr;
-    if (!columns) {
-    } else if (w.columns.empty()) {
+    if (columns && w.columns.empty()) {
       if (slot.column >= positional.size())
         throw SqlError("Column name or number of supplied values does not match table definition.");
       column = positional[slot.column];
-    } else {
+    } else if (columns) {
       column = findColumn(*columns, w.columns[slot.column], hint);
     }
     replacement.clear();
