@@ -104,6 +104,17 @@ def window(app, title, timeout=60):
     return None
 
 
+def closed(app, title, timeout=10):
+    """Whether the program's top-level window or dialog `title` is gone (or goes within timeout)."""
+    end = time.time() + timeout
+    while True:
+        if all(w is None or w.name != title for w in app):
+            return True
+        if time.time() >= end:
+            return False
+        time.sleep(0.2)
+
+
 def texts(root):
     """Every label text below root."""
     found = []

@@ -13,8 +13,8 @@ import time
 
 import pyatspi
 
-from desktop_driver import (application, cells, check, failures, find, focus_window, keys, main_database, press,
-                            press_for_dialog, screenshot, set_text, text_of, type_text, window)
+from desktop_driver import (application, cells, check, closed, failures, find, focus_window, keys, main_database,
+                            press, press_for_dialog, screenshot, set_text, text_of, type_text, window)
 
 qrvtsh, workspace, out = sys.argv[1:4]
 NEW_DESCRIPTION = "Coastal Foods HQ \u2013 \u00fcn\u00efcode 'quoted'"
@@ -116,13 +116,13 @@ try:
     shot("5-server-record")
     press(find(record, "Save", pyatspi.ROLE_PUSH_BUTTON))
     time.sleep(1.0)
-    check(window(app, "Server Information", timeout=2) is None, "Save closes the record")
+    check(closed(app, "Server Information"), "Save closes the record")
     check(stored_description() == NEW_DESCRIPTION,
           "the register database holds the new description (%r)" % stored_description())
     shot("6-saved")
     keys(program.pid, "Escape")
     time.sleep(0.5)
-    check(window(app, "Customers Servers", timeout=2) is None, "Esc leaves the servers window")
+    check(closed(app, "Customers Servers"), "Esc leaves the servers window")
 
     # The one search, from anywhere: Ctrl+Shift+R, part of a database name, Enter on the hit.
     focus_window(program.pid)
@@ -148,7 +148,7 @@ try:
           "the record is Acme Retail's QUORVEL-2")
     password = find(record, "DB Password", pyatspi.ROLE_PASSWORD_TEXT)
     check(password is not None and text_of(password) != DB_PASSWORD, "the password is masked")
-    press(find(record, "Show DB Password", pyatspi.ROLE_TOGGLE_BUTTON) or find(record, "Show DB Password"))
+    press(find(record, "Show DB Password"))  # a tool button that stays down while the password shows
     time.sleep(0.8)
     shown = find(record, "DB Password", pyatspi.ROLE_TEXT, timeout=5) or password
     check(text_of(shown) == DB_PASSWORD, "Show shows the password")  # the value never goes to the log
@@ -170,7 +170,7 @@ try:
     focus_window(program.pid)
     keys(program.pid, "Escape")
     time.sleep(0.5)
-    check(window(app, "Database Information", timeout=2) is None, "Esc leaves the database record")
+    check(closed(app, "Database Information"), "Esc leaves the database record")
     check(files_holding(DB_PASSWORD) == [], "no file but the register holds the password (%s)"
           % files_holding(DB_PASSWORD))
 finally:

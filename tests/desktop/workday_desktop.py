@@ -136,7 +136,7 @@ try:
             steps = entries.index(target[0]) - (entries.index(current[0]) if current else -1)
             keys(*(["Tab"] + ["Down"] * steps + ["Return"]))
             time.sleep(2.0)
-    check(window(app, "Change Default Branch", timeout=1) is None, "the branch window closes on the choice")
+    check(desktop_driver.closed(app, "Change Default Branch"), "the branch window closes on the choice")
     bars = []
     desktop_driver.find_all(app, lambda n: n is not None and n.name and "JHB" in n.name and (bars.append(n.name) or False))
     check(bool(bars), "the main window shows the new branch (%s)" % bars[:3])
