@@ -9,4 +9,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRV_SANITIZE=ON -DQRV
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+# As many tests as the machine has cores, and beside them a desktop test, which mostly waits for
+# the program it drives (every other test takes one of the "cpus" of the resource file).
+cores=$(nproc)
+spec=$(cd "$build" && pwd)/cpus.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' "$cores" >"$spec"
+ctest --test-dir "$build" --output-on-failure -j$((cores + 1)) --resource-spec-file "$spec" --timeout 600

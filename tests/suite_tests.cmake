@@ -1,6 +1,7 @@
 # Lists a test program's suites and writes a ctest file with one test per suite, which runs that
 # suite's cases in one process of the program. Run after each link of a test program:
-#   cmake -D PROGRAM=... -D OUTPUT=... -D LABEL=... -D WORKING_DIRECTORY=... -P suite_tests.cmake
+#   cmake -D PROGRAM=... -D OUTPUT=... -D LABEL=... -D WORKING_DIRECTORY=... -D COSTS=... -P suite_tests.cmake
+# COSTS is a file that sets QRV_SUITE_COSTS, entries SUITE=SECONDS for the suites that take long.
 # The program lists its cases as GoogleTest does: a suite line ("Suite." or "Prefix/Suite.", maybe
 # followed by "  # TypeParam = ..."), then its cases, each indented.
 set(ENV{QT_QPA_PLATFORM} offscreen)
@@ -17,13 +18,23 @@ if(NOT suites)
   file(REMOVE "${OUTPUT}")
   message(FATAL_ERROR "${PROGRAM} lists no test suite:\n${listing}")
 endif()
+include("${COSTS}")
 set(text "")
 foreach(line IN LISTS suites)
   string(STRIP "${line}" suite)
   string(REGEX REPLACE "\\.$" "" suite "${suite}")
+  set(cost 0)
+  foreach(entry IN LISTS QRV_SUITE_COSTS)
+    string(FIND "${entry}" "=" at)
+    string(SUBSTRING "${entry}" 0 ${at} name)
+    if(name STREQUAL suite)
+      math(EXPR at "${at} + 1")
+      string(SUBSTRING "${entry}" ${at} -1 cost)
+    endif()
+  endforeach()
   string(APPEND text
          "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
          "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-         " ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${LABEL})\n")
+         " ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${LABEL} COST ${cost} RESOURCE_GROUPS cpus:1)\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")
