@@ -225,7 +225,6 @@ void writeCosts(const fs::path& file, int debtors, int count, double out[6]) {
   out[5] = (inserts + deletes) / 2;
 }
 
-// What the search index's triggers add to each write: the site beside a copy without the index.
 // A search's median times before the own indexes and after, through the layer and with SQLite running
 // the layer's translation directly, and the plan it has now.
 struct Timing {
@@ -267,6 +266,7 @@ Timing timeSearch(const fs::path& before, const fs::path& after, const std::stri
   return t;
 }
 
+// What the search index's triggers add to each write: the site beside a copy without the index.
 void writeCosts(const fs::path& dir, const fs::path& after, int debtors) {
   const fs::path without = dir / "without-search.db";
   fs::remove(without);

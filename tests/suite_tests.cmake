@@ -24,14 +24,9 @@ foreach(line IN LISTS suites)
   string(STRIP "${line}" suite)
   string(REGEX REPLACE "\\.$" "" suite "${suite}")
   set(cost 0)
-  foreach(entry IN LISTS QRV_SUITE_COSTS)
-    string(FIND "${entry}" "=" at)
-    string(SUBSTRING "${entry}" 0 ${at} name)
-    if(name STREQUAL suite)
-      math(EXPR at "${at} + 1")
-      string(SUBSTRING "${entry}" ${at} -1 cost)
-    endif()
-  endforeach()
+  if(";${QRV_SUITE_COSTS};" MATCHES ";${suite}=([0-9]+);")
+    set(cost ${CMAKE_MATCH_1})
+  endif()
   string(APPEND text
          "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
          "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"

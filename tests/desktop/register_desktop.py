@@ -115,13 +115,11 @@ try:
     set_text(description, NEW_DESCRIPTION)
     shot("5-server-record")
     press(find(record, "Save", pyatspi.ROLE_PUSH_BUTTON))
-    time.sleep(1.0)
     check(closed(app, "Server Information"), "Save closes the record")
     check(stored_description() == NEW_DESCRIPTION,
           "the register database holds the new description (%r)" % stored_description())
     shot("6-saved")
     keys(program.pid, "Escape")
-    time.sleep(0.5)
     check(closed(app, "Customers Servers"), "Esc leaves the servers window")
 
     # The one search, from anywhere: Ctrl+Shift+R, part of a database name, Enter on the hit.
@@ -169,7 +167,6 @@ try:
         time.sleep(0.5)
     focus_window(program.pid)
     keys(program.pid, "Escape")
-    time.sleep(0.5)
     check(closed(app, "Database Information"), "Esc leaves the database record")
     check(files_holding(DB_PASSWORD) == [], "no file but the register holds the password (%s)"
           % files_holding(DB_PASSWORD))
